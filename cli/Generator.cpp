@@ -1,6 +1,6 @@
 #include "cli/Generator.h"
 
-#include "replay/Headless.h"
+#include "scoring/Scoring.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,6 +46,8 @@ struct Entry {
         return size >= n && std::memcmp(text + size - n, tail, size_t(n)) == 0;
     }
     QString toString() const { return QString::fromLatin1(text, size); }
+    // The entry as text, for the session (plain ASCII, widened on the way).
+    QString view() const { return toString(); }
 };
 
 // A rough worth of a card to the player who takes it: what a sensible player aims for.
@@ -79,44 +81,35 @@ Flip nextFlip(const HandState& s) {
     return f;
 }
 
-// Table cards 0-47 of a month lying in a slot, in number order (what the rules match against).
-int tableMatches(const HandState& s, int month, int* out) {
-    int n = 0;
-    for (int c = 0; c < 48; ++c) {
-        const CardState& k = s.Cards[size_t(c)];
-        if (k.Place == OnTable && k.Month == month && k.Slot >= 0) out[n++] = c;
-    }
-    return n;
-}
-
-int bestOf(const int* cards, int n) {
+int bestOf(const int16_t* cards, int n) {
     int best = cards[0];
     for (int i = 1; i < n; ++i)
         if (worth(cards[i]) > worth(best)) best = cards[i];
     return best;
 }
 
-// Performs one move entry on the replay.
-void perform(Replay& r, const Entry& move) {
-    r.s.Runs = move.toString();
-    r.s.MoveList.assign(1, HandState::Span{0, int32_t(move.size)});
-    r.s.MoveIndex = 0;
-    r.ReplayStep();
-}
-
-bool eligible(const HandState& s, int p) {
-    const PlayerState& pl = s.Players[size_t(p)];
-    bool ok = false;
-    const int stop = s.Round.StopScore.toInt(&ok);
-    return ok && pl.Score >= stop && pl.GoScore < pl.Score;
-}
-
 // What one candidate play would be.
 struct Play {
     enum Type { HandCard, Bomb, Shake, BombCard } type = HandCard;
-    int card = -1;      // hand card, or the bomb card's image index
+    int card = -1; // hand card, or the bomb card's image index
     int others[2] = {-1, -1};
     int score = 0;
+};
+
+// The cards in a player's hand, bonus cards last when asked for.
+struct HandList {
+    std::array<int16_t, 16> cards{};
+    int count = 0;
+};
+
+// How this hand's players play: how eagerly they go on, whether they peek at the deck's next
+// card (a generator may) and whether they then like to make ppeok piles.
+struct Style {
+    bool bold = false;
+    bool timid = false; // keeps away from captures, the deck's next card included
+    bool peek = false;
+    bool ppeokLover = false;
+    bool careless = false; // plays whatever comes to hand
 };
 
 } // namespace
@@ -144,24 +137,57 @@ GeneratedHand RecordGenerator::next(int bonusCards) {
     return hand;
 }
 
-bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
-    out = GeneratedHand{};
-    EventSet& ev = out.events;
-    auto mark = [&](Event e) { ev[size_t(e)] = true; };
+// One hand being made: the record so far and the session that plays it.
+struct RecordGenerator::Hand {
+    RecordGenerator& g;
+    GeneratedHand& out;
+    int bonus = 0;
+    int total = 48;
+    int first = 0; // who leads: 1 when player 1 does
+    Style style;
+    ReplaySession session;
+    std::array<uint8_t, 13> shaken{}; // months a player has shown in a shake (bit per player)
+    std::string runs;
+    Entry lastMove;
 
-    // The deal: 48 cards and the bonus cards, shuffled; no hand and no table with four of a month
-    // (the game settles those before play).
-    const int bonus = bonusCards < 0 ? below(6) : std::clamp(bonusCards, 0, 5);
-    const int total = 48 + bonus;
-    // Who moves first is written in the result text: "-" when player 1 led.
-    const int first = below(2);
-    // Now and then a hand is dealt for a 총통: the leader holds three of a month and a bonus
-    // card, and the fourth card of the month is the replacement he draws for it.
-    const bool dealChongtong = bonus > 0 && chance(2);
+    void mark(Event e) { out.events[size_t(e)] = true; }
+    const HandState& s() const { return session.state(); }
+
+    void deal(bool dealChongtong);
+    void makePlayers();
+    void makeOptions();
+    void chooseStyle();
+    bool playTurn(int mover);
+    bool playBonusCards(int mover);
+    std::vector<Play> candidatePlays(int mover);
+    Play choosePlay(const std::vector<Play>& plays);
+    Entry composeMove(const Play& play, int mover);
+    void performWithCall(Entry& move, int mover);
+    void noteEvents(uint32_t events);
+    void commit(const Entry& move);
+    bool finish();
+
+    HandList handCards(int p, bool bonusCardsToo) const {
+        HandList h;
+        for (int c = 0; c < total && h.count < 16; ++c)
+            if (s().Cards[size_t(c)].Place == p && (bonusCardsToo || !isBonus(c))) h.cards[size_t(h.count++)] = int16_t(c);
+        return h;
+    }
+    int waitingBombCard(int p) const {
+        for (int i = 0; i < BombImages; ++i)
+            if (s().View.BombTag[size_t(p)][size_t(i)] == p) return i;
+        return -1;
+    }
+};
+
+// 48 cards and the bonus cards, shuffled; no hand and no table with four of a month (the game
+// settles those before play). Now and then a hand is dealt for a 총통: the leader holds three of
+// a month and a bonus card, and the fourth card of the month is the replacement he draws for it.
+void RecordGenerator::Hand::deal(bool dealChongtong) {
     std::array<int, CardCount> deck{};
     for (;;) {
         for (int i = 0; i < total; ++i) deck[size_t(i)] = i;
-        for (int i = total - 1; i > 0; --i) std::swap(deck[size_t(i)], deck[size_t(below(i + 1))]);
+        for (int i = total - 1; i > 0; --i) std::swap(deck[size_t(i)], deck[size_t(g.below(i + 1))]);
         auto fourOfAMonth = [&](int from, int count) {
             int perMonth[13] = {};
             for (int i = from; i < from + count; ++i)
@@ -170,7 +196,7 @@ bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
         };
         if (dealChongtong) {
             const int hand = first == 1 ? 8 : 18;
-            const int month = below(12);
+            const int month = g.below(12);
             auto placeAt = [&](int card, int pos) {
                 const int at = int(std::find(deck.begin(), deck.begin() + total, card) - deck.begin());
                 std::swap(deck[size_t(at)], deck[size_t(pos)]);
@@ -184,31 +210,30 @@ bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
         }
         if (!fourOfAMonth(0, 8) && !fourOfAMonth(8, 10) && !fourOfAMonth(18, 10)) break;
     }
-    GameRecord& rec = out.record;
-    {
-        std::string text;
-        for (int i = 0; i < total; ++i) {
-            char number[8];
-            text.append(number, std::to_chars(number, number + sizeof number, deck[size_t(i)]).ptr);
-            text += '^';
-        }
-        rec.whatoo = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    std::string text;
+    for (int i = 0; i < total; ++i) {
+        char number[8];
+        text.append(number, std::to_chars(number, number + sizeof number, deck[size_t(i)]).ptr);
+        text += '^';
     }
+    out.record.whatoo = QString::fromLatin1(text.data(), qsizetype(text.size()));
     for (int i = 0; i < 8; ++i)
         if (isBonus(deck[size_t(i)])) mark(Event::BonusOnTableAtDeal);
+}
 
-    // The players.
-    const int n0 = below(20);
-    int n1 = below(19);
+void RecordGenerator::Hand::makePlayers() {
+    GameRecord& rec = out.record;
+    const int n0 = g.below(20);
+    int n1 = g.below(19);
     if (n1 >= n0) ++n1;
     QString ids[2];
     for (int p = 0; p < 2; ++p) {
         const int n = p == 0 ? n0 : n1;
-        ids[p] = QStringLiteral("tv%1").arg(1000 + below(9000));
-        const QChar voice = chance(55) ? QLatin1Char('M') : QLatin1Char('F');
+        ids[p] = QStringLiteral("tv%1").arg(1000 + g.below(9000));
+        const QChar voice = g.chance(55) ? QLatin1Char('M') : QLatin1Char('F');
         mark(voice == QLatin1Char('M') ? Event::MaleVoice : Event::FemaleVoice);
-        const long long money = (long long)(below(2000000) - 300000) * (chance(20) ? 10000 : 100);
-        const int wins = below(400), losses = below(400), draws = below(40);
+        const long long money = (long long)(g.below(2000000) - 300000) * (g.chance(20) ? 10000 : 100);
+        const int wins = g.below(400), losses = g.below(400), draws = g.below(40);
         const QString line = QString::fromUtf8(Nicks[n]) + QLatin1Char('^') + ids[p] + QLatin1Char('^') + voice +
                              QLatin1Char('^') + QString::number(money) + QLatin1Char('^') + QString::number(wins) +
                              QLatin1Char('^') + QString::number(losses) + QLatin1Char('^') + QString::number(draws) +
@@ -216,279 +241,267 @@ bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
         (p == 0 ? rec.P1 : rec.P2) = line;
     }
     rec.id = ids[0];
+}
 
-    // The rules of the table.
+// The rules of the table, the time and the title.
+void RecordGenerator::Hand::makeOptions() {
+    GameRecord& rec = out.record;
     static const int stakes[] = {100, 200, 500, 1000, 3000, 5000, 10000};
-    if (chance(45)) rec.options += QStringLiteral("MI*%1^").arg(chance(90) ? below(16) : -1);
-    rec.options += QStringLiteral("JD*%1^").arg(stakes[below(7)]);
+    if (g.chance(45)) rec.options += QStringLiteral("MI*%1^").arg(g.chance(90) ? g.below(16) : -1);
+    rec.options += QStringLiteral("JD*%1^").arg(stakes[g.below(7)]);
     rec.options += QStringLiteral("EN*7^");
     static const int stopScores[] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 5, 5, 10, 15};
-    rec.options += QStringLiteral("ED*%1^").arg(stopScores[below(20)]);
-    if (chance(50)) rec.options += QStringLiteral("SB*1^");
-    if (chance(30)) rec.options += QStringLiteral("JB*1^");
-    if (chance(8)) rec.options += QStringLiteral("FT*1^");
+    rec.options += QStringLiteral("ED*%1^").arg(stopScores[g.below(20)]);
+    if (g.chance(50)) rec.options += QStringLiteral("SB*1^");
+    if (g.chance(30)) rec.options += QStringLiteral("JB*1^");
+    if (g.chance(8)) rec.options += QStringLiteral("FT*1^");
     rec.wtime = QStringLiteral("2026-%1-%2 %3:%4:%5")
-                    .arg(1 + below(12), 2, 10, QLatin1Char('0'))
-                    .arg(1 + below(28), 2, 10, QLatin1Char('0'))
-                    .arg(below(24), 2, 10, QLatin1Char('0'))
-                    .arg(below(60), 2, 10, QLatin1Char('0'))
-                    .arg(below(60), 2, 10, QLatin1Char('0'));
-    rec.cont = QString::fromUtf8(Titles[below(8)]);
-
+                    .arg(1 + g.below(12), 2, 10, QLatin1Char('0'))
+                    .arg(1 + g.below(28), 2, 10, QLatin1Char('0'))
+                    .arg(g.below(24), 2, 10, QLatin1Char('0'))
+                    .arg(g.below(60), 2, 10, QLatin1Char('0'))
+                    .arg(g.below(60), 2, 10, QLatin1Char('0'));
+    rec.cont = QString::fromUtf8(Titles[g.below(8)]);
+    // Who moves first is written in the result text: "-" when player 1 led.
     rec.gos = first == 1 ? QStringLiteral("-") : QString();
+}
 
-    // The style of this hand's players: how eagerly they go on, whether they peek at the deck's
-    // next card (a generator may) and whether they then like to make ppeok piles.
-    const bool bold = chance(25);
-    const bool timid = chance(8); // keeps away from captures, the deck's next card included
-    const bool peek = timid || chance(30);
-    const bool ppeokLover = peek && !timid && chance(35);
-    const bool careless = !peek && chance(20); // plays whatever comes to hand
+void RecordGenerator::Hand::chooseStyle() {
+    style.bold = g.chance(25);
+    style.timid = g.chance(8);
+    style.peek = style.timid || g.chance(30);
+    style.ppeokLover = style.peek && !style.timid && g.chance(35);
+    style.careless = !style.peek && g.chance(20);
+}
 
-    Replay r;
-    {
-        GameRecord start = rec;
-        start.runs.clear();
-        r.PrepareReplay(start);
-        r.game_START(start);
-    }
-    HandState& s = r.s;
-    std::vector<uint8_t> sounds;
-    std::array<uint8_t, 13> shaken{}; // months a player has shown in a shake (bit per player)
-    std::string runs;
-    Entry lastMove;
-    int mover = s.FirstSeat;
+void RecordGenerator::Hand::commit(const Entry& move) {
+    runs.append(move.text, size_t(move.size));
+    runs += '^';
+    lastMove = move;
+    ++out.moves;
+    if (g.afterMove) g.afterMove(s());
+}
 
-    auto commit = [&](const Entry& move) {
-        runs.append(move.text, size_t(move.size));
-        runs += '^';
-        lastMove = move;
-        ++out.moves;
-        if (afterMove) afterMove(r);
-    };
-    // The cards in a player's hand, bonus cards last when asked for.
-    struct HandList {
-        std::array<int16_t, 16> cards{};
-        int count = 0;
-    };
-    auto handCards = [&](int p, bool bonusCardsToo) {
-        HandList h;
-        for (int c = 0; c < total && h.count < 16; ++c)
-            if (s.Cards[size_t(c)].Place == p && (bonusCardsToo || !isBonus(c))) h.cards[size_t(h.count++)] = int16_t(c);
-        return h;
-    };
-    auto waitingBombCard = [&](int p) {
-        for (int i = 0; i < BombImages; ++i)
-            if (s.View.BombTag[size_t(p)][size_t(i)] == p) return i;
-        return -1;
-    };
-
-    for (int guard = 0; guard < 80 && s.End == Ending::Unfinished; ++guard) {
-        const int m = mover;
-        PlayerState& pl = s.Players[size_t(m)];
-        if (pl.MoveCount >= 10) break; // both hands played out without a settlement: never kept
-
-        // Bonus cards from the hand come first, most of the time; they do not use up the turn.
-        for (;;) {
-            const HandList all = handCards(m, true);
-            const int bonusCard = all.count > 0 && isBonus(all.cards[size_t(all.count - 1)]) ? all.cards[size_t(all.count - 1)] : -1;
-            if (bonusCard < 0) break;
-            const bool must = handCards(m, false).count == 0 && waitingBombCard(m) < 0;
-            if (!must && !chance(85)) break;
-            const Entry move = Entry().add("SP", m).add(bonusCard);
-            perform(r, move);
-            mark(Event::BonusFromHand);
-            commit(move);
-            if (s.End != Ending::Unfinished) break;
-        }
-        if (s.End != Ending::Unfinished) break;
-
-        // The candidate plays.
-        const Flip flip = nextFlip(s);
-        const int fMonth = flip.card >= 0 ? s.Cards[size_t(flip.card)].Month : -1;
-        const bool lastTurn = pl.MoveCount + 1 > 9;
-        std::vector<Play> plays;
-        const HandList hand = handCards(m, false);
-        for (int hi = 0; hi < hand.count; ++hi) {
-            const int c = hand.cards[size_t(hi)];
-            Play p;
-            p.card = c;
-            const int month = s.Cards[size_t(c)].Month;
-            int mates[4];
-            const int a = tableMatches(s, month, mates);
-            int partners[3], np = 0;
-            for (int oi = 0; oi < hand.count; ++oi)
-                if (const int o = hand.cards[size_t(oi)]; o != c && s.Cards[size_t(o)].Month == month && np < 3) partners[np++] = o;
-            if (s.Cards[size_t(c)].Triple == 1 && np == 2) {
-                p.others[0] = partners[0];
-                p.others[1] = partners[1];
-                if (a >= 1) p.type = Play::Bomb;
-                else if (!(shaken[size_t(month)] & (1 << m)) && chance(60)) p.type = Play::Shake;
-            }
-            int gain = 0;
-            if (p.type == Play::Bomb) gain = 10 + worth(c) * 3 + worth(mates[0]);
-            else if (a >= 1) gain = worth(c) + (a == 3 ? worth(mates[0]) + worth(mates[1]) + worth(mates[2]) + 4
-                                                        : worth(bestOf(mates, a)));
-            if (!peek) {
-            } else if (fMonth == month && p.type != Play::Bomb) {
-                if (a == 0) gain += 5;                        // kiss
-                else if (a == 1) gain += ppeokLover ? 12 : -4; // ppeok
-                else if (a == 2) gain += 6;                   // 따닥
-            } else if (fMonth > 0) {
-                int fm[4];
-                const int f = tableMatches(s, fMonth, fm);
-                if (f >= 1) gain += worth(flip.card) + worth(bestOf(fm, f));
-            }
-            p.score = gain * 4 + below(6);
-            plays.push_back(p);
-        }
-        const int bombCard = waitingBombCard(m);
-        if (bombCard >= 0) {
-            Play p;
-            p.type = Play::BombCard;
-            p.card = bombCard;
-            int fm[4];
-            const int f = fMonth > 0 ? tableMatches(s, fMonth, fm) : 0;
-            p.score = (f >= 1 ? worth(flip.card) + worth(bestOf(fm, f)) : 0) * 4 + below(12);
-            plays.push_back(p);
-        }
-        if (plays.empty()) break; // nothing left to play: the record would be broken
-        const Play* chosen = &plays[size_t(below(int(plays.size())))];
-        if (timid) chosen = &*std::min_element(plays.begin(), plays.end(), [](const Play& x, const Play& y) {
-            return x.score < y.score;
-        });
-        else if (!careless && chance(60)) chosen = &*std::max_element(plays.begin(), plays.end(), [](const Play& x, const Play& y) {
-            return x.score < y.score;
-        });
-        const Play play = *chosen;
-
-        // The move's items and the choices it needs.
-        Entry move;
-        int H = -1;
-        switch (play.type) {
-        case Play::HandCard: move.add("PS", m).add(play.card); H = play.card; break;
-        case Play::Bomb:
-            move.add("BO", m).add(play.card).add(play.others[0]).add(play.others[1]);
-            H = play.card;
-            mark(Event::Bomb);
-            break;
-        case Play::Shake:
-            move.add("WA", m).add(play.card).add(play.others[0]).add(play.others[1]);
-            H = play.card;
-            shaken[size_t(s.Cards[size_t(H)].Month)] |= uint8_t(1 << m);
-            mark(Event::Shake);
-            break;
-        case Play::BombCard: move.add("BC", m).add(play.card); mark(Event::BombCard); break;
-        }
-        const int hMonth = H >= 0 ? s.Cards[size_t(H)].Month : -1;
-        int mates[4];
-        const int a = H >= 0 ? tableMatches(s, hMonth, mates) : 0;
-        if (play.type == Play::HandCard && a == 2) move.add("CH", bestOf(mates, 2));
-        if (flip.card >= 0) {
-            // The flipped card's matches once the played cards lie on the table.
-            int fm[4];
-            int f = tableMatches(s, fMonth, fm);
-            if (H >= 0 && hMonth == fMonth && play.type != Play::Bomb) fm[f++] = H;
-            const bool ppeok = play.type != Play::Bomb && a == 1 && hMonth == fMonth && !lastTurn;
-            if (f == 2 && !ppeok) move.add("CB", bestOf(fm, 2));
-            if (flip.bonusBefore > 0) mark(Event::BonusFlipped);
-            if (!lastTurn && H >= 0 && play.type != Play::Bomb && hMonth == fMonth) {
-                if (a == 0) mark(Event::Kiss);
-                else if (a == 2) mark(Event::Ttadak);
-            }
-        }
-        // Card 32 captured for the first time: its owner chooses animal or double pi.
-        const int place32 = s.Cards[32].Place;
-        if (place32 == OnTable || H == 32 || flip.card == 32 || (play.type == Play::Bomb && hMonth == 9)) {
-            Replay trial(s);
-            perform(trial, move);
-            if (trial.s.Cards[32].Place == CapturedBase + m) {
-                const bool changed = chance(40);
-                move.add("GU", changed ? 1 : 0);
-                mark(changed ? Event::GukjinChanged : Event::GukjinKept);
-            }
-        }
-        // Ppeok piles on the table before the move, to see whose were taken.
-        int piles[13] = {};
-        for (int c = 0; c < 48; ++c)
-            if (s.Cards[size_t(c)].Place == OnTable) ++piles[s.Cards[size_t(c)].Month];
-
-        const int ppeokBefore = pl.PpeokCount;
-        // The move without a call; when it leaves the mover free to call, he calls.
-        Replay trial(s);
-        trial.soundLog = &sounds;
-        sounds.clear();
-        perform(trial, move);
-        const HandState& t = trial.s;
-        if (t.End == Ending::Unfinished && eligible(t, m) && t.Players[size_t(m)].MoveCount < 10) {
-            const int movesMade = t.Players[size_t(m)].MoveCount;
-            const bool go = bold || (movesMade < 9 && chance(movesMade <= 6 ? 40 : 15));
-            move.add(go ? "GO" : "ST");
-            sounds.clear();
-            r.soundLog = &sounds;
-            perform(r, move);
-            r.soundLog = nullptr;
-            if (!go) mark(Event::Stop);
-        } else {
-            trial.soundLog = nullptr;
-            r.s = std::move(trial.s);
-        }
-        for (uint8_t slot : sounds) {
-            if (slot == 6) mark(Event::Kiss);
-            if (slot == 37 || slot == 57) mark(Event::Sweep);
-        }
-        if (s.Players[size_t(m)].PpeokCount > ppeokBefore) mark(Event::Ppeok);
-        if (s.Players[size_t(m)].FirstPpeok == 1) mark(Event::FirstMovePpeok);
-        for (int month = 1; month <= 12; ++month) {
-            if (piles[month] != 3) continue;
-            bool taken = true;
-            for (int c = 4 * (month - 1); c < 4 * month; ++c)
-                if (s.Cards[size_t(c)].Place == OnTable) taken = false;
-            if (taken) mark(s.PpeokOwner[size_t(month)] == m ? Event::OwnPpeokTaken : Event::OthersPpeokTaken);
-        }
+// Bonus cards from the hand come first, most of the time; they do not use up the turn. False
+// when one of them settled the hand.
+bool RecordGenerator::Hand::playBonusCards(int m) {
+    for (;;) {
+        const HandList all = handCards(m, true);
+        const int bonusCard = all.count > 0 && isBonus(all.cards[size_t(all.count - 1)]) ? all.cards[size_t(all.count - 1)] : -1;
+        if (bonusCard < 0) return true;
+        const bool must = handCards(m, false).count == 0 && waitingBombCard(m) < 0;
+        if (!must && !g.chance(85)) return true;
+        const Entry move = Entry().add("SP", m).add(bonusCard);
+        session.perform(move.view());
+        noteEvents(session.lastEvents());
         commit(move);
-        mover = 1 - m;
+        if (session.settled()) return false;
     }
+}
 
-    if (s.End == Ending::Unfinished) return false;
+// Every card of the hand, as a plain play, a bomb or a shake, and a waiting bomb card, each with
+// the worth a player sees in it.
+std::vector<Play> RecordGenerator::Hand::candidatePlays(int m) {
+    const Flip flip = nextFlip(s());
+    const int fMonth = flip.card >= 0 ? s().Cards[size_t(flip.card)].Month : -1;
+    std::vector<Play> plays;
+    const HandList hand = handCards(m, false);
+    for (int hi = 0; hi < hand.count; ++hi) {
+        const int c = hand.cards[size_t(hi)];
+        Play p;
+        p.card = c;
+        const int month = s().Cards[size_t(c)].Month;
+        const TableMatches mates = MatchesOnTable(s(), month);
+        const int a = mates.count;
+        int partners[3], np = 0;
+        for (int oi = 0; oi < hand.count; ++oi)
+            if (const int o = hand.cards[size_t(oi)]; o != c && s().Cards[size_t(o)].Month == month && np < 3) partners[np++] = o;
+        if (s().Cards[size_t(c)].Triple == 1 && np == 2) {
+            p.others[0] = partners[0];
+            p.others[1] = partners[1];
+            if (a >= 1) p.type = Play::Bomb;
+            else if (!(shaken[size_t(month)] & (1 << m)) && g.chance(60)) p.type = Play::Shake;
+        }
+        int gain = 0;
+        if (p.type == Play::Bomb) gain = 10 + worth(c) * 3 + worth(mates.cards[0]);
+        else if (a >= 1)
+            gain = worth(c) + (a == 3 ? worth(mates.cards[0]) + worth(mates.cards[1]) + worth(mates.cards[2]) + 4
+                                      : worth(bestOf(mates.cards.data(), a)));
+        if (!style.peek) {
+        } else if (fMonth == month && p.type != Play::Bomb) {
+            if (a == 0) gain += 5;                              // kiss
+            else if (a == 1) gain += style.ppeokLover ? 12 : -4; // ppeok
+            else if (a == 2) gain += 6;                         // 따닥
+        } else if (fMonth > 0) {
+            const TableMatches fm = MatchesOnTable(s(), fMonth);
+            if (fm.count >= 1) gain += worth(flip.card) + worth(bestOf(fm.cards.data(), fm.count));
+        }
+        p.score = gain * 4 + g.below(6);
+        plays.push_back(p);
+    }
+    const int bombCard = waitingBombCard(m);
+    if (bombCard >= 0) {
+        Play p;
+        p.type = Play::BombCard;
+        p.card = bombCard;
+        const TableMatches fm = MatchesOnTable(s(), fMonth > 0 ? fMonth : 0);
+        p.score = (fm.count >= 1 ? worth(flip.card) + worth(bestOf(fm.cards.data(), fm.count)) : 0) * 4 + g.below(12);
+        plays.push_back(p);
+    }
+    return plays;
+}
+
+// Any play at random; the best one most of the time; the least one for a timid player.
+Play RecordGenerator::Hand::choosePlay(const std::vector<Play>& plays) {
+    auto byScore = [](const Play& x, const Play& y) { return x.score < y.score; };
+    const Play* chosen = &plays[size_t(g.below(int(plays.size())))];
+    if (style.timid) chosen = &*std::min_element(plays.begin(), plays.end(), byScore);
+    else if (!style.careless && g.chance(60)) chosen = &*std::max_element(plays.begin(), plays.end(), byScore);
+    return *chosen;
+}
+
+// The move's items and the choices it needs: which of two table cards the played card and the
+// flipped card take, and what card 32 becomes when it is captured for the first time.
+Entry RecordGenerator::Hand::composeMove(const Play& play, int m) {
+    Entry move;
+    int H = -1;
+    switch (play.type) {
+    case Play::HandCard: move.add("PS", m).add(play.card); H = play.card; break;
+    case Play::Bomb: move.add("BO", m).add(play.card).add(play.others[0]).add(play.others[1]); H = play.card; break;
+    case Play::Shake:
+        move.add("WA", m).add(play.card).add(play.others[0]).add(play.others[1]);
+        H = play.card;
+        shaken[size_t(s().Cards[size_t(H)].Month)] |= uint8_t(1 << m);
+        break;
+    case Play::BombCard: move.add("BC", m).add(play.card); break;
+    }
+    const Flip flip = nextFlip(s());
+    const int fMonth = flip.card >= 0 ? s().Cards[size_t(flip.card)].Month : -1;
+    const int hMonth = H >= 0 ? s().Cards[size_t(H)].Month : -1;
+    const TableMatches mates = MatchesOnTable(s(), H >= 0 ? hMonth : 0);
+    const int a = mates.count;
+    if (play.type == Play::HandCard && a == 2) move.add("CH", bestOf(mates.cards.data(), 2));
+    if (flip.card >= 0) {
+        // The flipped card's matches once the played cards lie on the table.
+        const TableMatches onTable = MatchesOnTable(s(), fMonth);
+        int16_t fm[5];
+        int f = onTable.count;
+        std::copy_n(onTable.cards.begin(), f, fm);
+        if (H >= 0 && hMonth == fMonth && play.type != Play::Bomb) fm[f++] = int16_t(H);
+        const bool lastTurn = s().Players[size_t(m)].MoveCount + 1 > 9;
+        const bool ppeok = play.type != Play::Bomb && a == 1 && hMonth == fMonth && !lastTurn;
+        if (f == 2 && !ppeok) move.add("CB", bestOf(fm, 2));
+    }
+    // Card 32 captured for the first time: its owner chooses animal or double pi.
+    const int place32 = s().Cards[32].Place;
+    if (place32 == OnTable || H == 32 || flip.card == 32 || (play.type == Play::Bomb && hMonth == 9)) {
+        ReplaySession trial = session;
+        trial.perform(move.view());
+        if (trial.state().Cards[32].Place == CapturedBase + m) move.add("GU", g.chance(40) ? 1 : 0);
+    }
+    return move;
+}
+
+// The move without a call; when it leaves the mover free to call, he calls.
+void RecordGenerator::Hand::performWithCall(Entry& move, int m) {
+    ReplaySession trial = session;
+    trial.perform(move.view());
+    const HandState& t = trial.state();
+    if (!trial.settled() && MayCallGoStop(t, m) && t.Players[size_t(m)].MoveCount < 10) {
+        const int movesMade = t.Players[size_t(m)].MoveCount;
+        const bool go = style.bold || (movesMade < 9 && g.chance(movesMade <= 6 ? 40 : 15));
+        move.add(go ? "GO" : "ST");
+        session.perform(move.view());
+    } else {
+        session = std::move(trial);
+    }
+}
+
+// What the engine says happened in a move.
+void RecordGenerator::Hand::noteEvents(uint32_t ev) {
+    const struct {
+        MoveEvent bit;
+        Event event;
+    } table[] = {{EvBonusFromHand, Event::BonusFromHand}, {EvBonusFlipped, Event::BonusFlipped},
+                 {EvBomb, Event::Bomb},                   {EvShake, Event::Shake},
+                 {EvBombCard, Event::BombCard},           {EvKiss, Event::Kiss},
+                 {EvPpeok, Event::Ppeok},                 {EvFirstMovePpeok, Event::FirstMovePpeok},
+                 {EvOwnPpeokTaken, Event::OwnPpeokTaken}, {EvOtherPpeokTaken, Event::OthersPpeokTaken},
+                 {EvTtadak, Event::Ttadak},               {EvSweep, Event::Sweep},
+                 {EvGukjinKept, Event::GukjinKept},       {EvGukjinChanged, Event::GukjinChanged},
+                 {EvStop, Event::Stop},                   {EvChongtong, Event::Chongtong}};
+    for (const auto& row : table)
+        if (ev & row.bit) mark(row.event);
+}
+
+// One turn of a player; false when nothing is left to play (the record would be broken).
+bool RecordGenerator::Hand::playTurn(int m) {
+    if (!playBonusCards(m)) return true;
+    const std::vector<Play> plays = candidatePlays(m);
+    if (plays.empty()) return false;
+    Entry move = composeMove(choosePlay(plays), m);
+    performWithCall(move, m);
+    noteEvents(session.lastEvents());
+    commit(move);
+    return true;
+}
+
+// The record's stream and result text; false when the hand is not kept: unsettled, or who led
+// does not agree with the result (player 1 leads exactly when player 0 did not win).
+bool RecordGenerator::Hand::finish() {
+    const HandState& st = s();
+    if (st.End == Ending::Unfinished) return false;
+    GameRecord& rec = out.record;
     rec.runs = QString::fromLatin1(runs.data(), qsizetype(runs.size()));
-    out.ending = s.End;
-    out.winner = s.Winner;
-    out.points = s.Points;
-    out.money = s.MoneyBooked;
-
-    // Who led must agree with the result: player 1 leads exactly when player 0 did not win.
-    const bool player0Won = (s.End == Ending::Win || s.End == Ending::Chongtong || s.End == Ending::ThreePpeok) &&
-                            s.Winner == 0;
+    out.ending = st.End;
+    out.winner = st.Winner;
+    out.points = st.Points;
+    out.money = st.MoneyBooked;
+    const bool player0Won = (st.End == Ending::Win || st.End == Ending::Chongtong || st.End == Ending::ThreePpeok) &&
+                            st.Winner == 0;
     if ((first == 1) == player0Won) return false;
-    const int goes = s.Players[0].GoCount;
+    const int goes = st.Players[0].GoCount;
     rec.gos = (first == 1 ? QStringLiteral("-") : QString()) + (goes > 0 || first == 0 ? QString::number(goes) : QString());
 
-    switch (s.End) {
-    case Ending::Chongtong: mark(Event::Chongtong); break;
-    case Ending::ThreePpeok: mark(Event::ThreePpeokWin); break;
-    case Ending::Draw: mark(Event::Draw); break;
-    default: break;
-    }
-    if (s.End == Ending::Win) {
-        if (!lastMove.endsWith("ST*")) mark(Event::LastTurnSettlement);
-        const QString text = ResultBodyText(s);
-        const struct {
-            const char* item;
-            Event e;
-        } items[] = {{"(광박x2)", Event::Gwangbak}, {"(피박x2)", Event::Pibak},     {"(멍박x2)", Event::Meongbak},
-                     {"(고박x2)", Event::Gobak},    {"(멍따x2)", Event::Meongtta},  {"(오광 20점추가)", Event::FiveBrights},
-                     {"(미션x", Event::MissionKept}, {"(5연승성공x10배)", Event::FiveWinsBonus}};
-        for (const auto& it : items)
-            if (text.contains(QString::fromUtf8(it.item))) mark(it.e);
-        if (s.View.ResultMark == 1) mark(Event::MissionFailed);
-    } else if (ResultBodyText(s).contains(QString::fromUtf8("(5연승성공x10배)"))) {
-        mark(Event::FiveWinsBonus);
-    }
+    if (st.End == Ending::ThreePpeok) mark(Event::ThreePpeokWin);
+    if (st.End == Ending::Draw) mark(Event::Draw);
+    if (st.End == Ending::Win && !lastMove.endsWith("ST*")) mark(Event::LastTurnSettlement);
+    const struct {
+        ResultItem item;
+        Event event;
+    } items[] = {{ItemNoBright, Event::Gwangbak}, {ItemNoPi, Event::Pibak},          {ItemNoAnimal, Event::Meongbak},
+                 {ItemGoPenalty, Event::Gobak},   {ItemManyAnimals, Event::Meongtta}, {ItemFiveBrights, Event::FiveBrights},
+                 {ItemMission, Event::MissionKept}, {ItemStreak, Event::FiveWinsBonus}};
+    for (const auto& it : items)
+        if (st.ResultItems & it.item) mark(it.event);
+    if (st.End == Ending::Win && st.View.ResultMark == 1) mark(Event::MissionFailed);
     for (int p = 0; p < 2; ++p) {
-        const int g = s.Players[size_t(p)].GoCount;
-        if (g >= 1 && g <= 5) mark(Event(int(Event::Go1) + g - 1));
-        if (g > 5) mark(Event::GoMore);
+        const int goCount = st.Players[size_t(p)].GoCount;
+        if (goCount >= 1 && goCount <= 5) mark(Event(int(Event::Go1) + goCount - 1));
+        if (goCount > 5) mark(Event::GoMore);
     }
     return true;
+}
+
+bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
+    out = GeneratedHand{};
+    Hand hand{*this, out};
+    hand.bonus = bonusCards < 0 ? below(6) : std::clamp(bonusCards, 0, 5);
+    hand.total = 48 + hand.bonus;
+    hand.first = below(2);
+    const bool dealChongtong = hand.bonus > 0 && chance(2);
+    hand.deal(dealChongtong);
+    hand.makePlayers();
+    hand.makeOptions();
+    hand.chooseStyle();
+
+    hand.session.load(out.record);
+    int mover = hand.s().FirstSeat;
+    for (int guard = 0; guard < 80 && !hand.session.settled(); ++guard) {
+        // Both hands played out without a settlement: never kept.
+        if (hand.s().Players[size_t(mover)].MoveCount >= 10) break;
+        if (!hand.playTurn(mover)) break;
+        mover = 1 - mover;
+    }
+    return hand.finish();
 }

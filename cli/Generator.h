@@ -3,7 +3,7 @@
 // for the demo database, the tests' fixtures and the benchmarks' corpora.
 
 #include "records/GameRecord.h"
-#include "replay/Replay.h"
+#include "replay/Session.h"
 
 #include <array>
 #include <cstdint>
@@ -73,14 +73,15 @@ public:
     // The next hand. bonusCards fixes the number of bonus cards (0-5); -1 picks one at random.
     GeneratedHand next(int bonusCards = -1);
 
-    // Called after every performed move of every hand kept or tried, with the engine's state.
-    std::function<void(const Replay&)> afterMove;
+    // Called after every performed move of every hand kept or tried, with the hand's state.
+    std::function<void(const HandState&)> afterMove;
 
 private:
     uint64_t rand64();
     int below(int n); // 0 .. n-1
     bool chance(int percent);
 
+    struct Hand;
     bool playHand(GeneratedHand& out, int bonusCards);
 
     uint64_t state_;

@@ -3,7 +3,7 @@
 
 #include "cli/Command.h"
 #include "records/RecordFile.h"
-#include "replay/Headless.h"
+#include "replay/Session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,9 +45,9 @@ int bench(const QStringList& args) {
         return 2;
     }
 
-    const Replay pristine;
-    Replay replay;
+    ReplaySession session;
     std::vector<uint8_t> sounds;
+    session.setSoundLog(&sounds);
     sounds.reserve(1024);
     GameRecord record;
     long long records = 0, moves = 0, refused = 0;
@@ -59,11 +59,12 @@ int bench(const QStringList& args) {
                 ++refused;
                 continue;
             }
-            replay.s = pristine.s;
             sounds.clear();
-            ReplayWholeHand(replay, record, &sounds);
+            session.load(std::move(record));
+            while (session.next()) {
+            }
             ++records;
-            moves += replay.s.MoveIndex;
+            moves += session.movesPerformed();
         }
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;

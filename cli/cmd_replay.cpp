@@ -4,16 +4,17 @@
 #include "cli/JsonOut.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"
-#include "replay/Headless.h"
+#include "replay/Session.h"
+#include "scoring/Scoring.h"
 
 #include <algorithm>
 
 namespace {
 
-void cardList(JsonOut& j, const Replay& r, int place) {
+void cardList(JsonOut& j, const HandState& s, int place) {
     j.beginArray();
     for (int c = 0; c < CardCount; ++c)
-        if (r.s.Cards[size_t(c)].Place == place) j.value(c);
+        if (s.Cards[size_t(c)].Place == place) j.value(c);
     j.endArray();
 }
 
@@ -38,10 +39,13 @@ int replayFile(const QStringList& args) {
         PrintError(QStringLiteral("%1: not a record file: %2").arg(args[0], why));
         return 2;
     }
-    Replay r;
+    ReplaySession session;
     std::vector<uint8_t> sounds;
-    ReplayWholeHand(r, record, &sounds);
-    const HandState& s = r.s;
+    session.setSoundLog(&sounds);
+    session.load(record);
+    while (session.next()) {
+    }
+    const HandState& s = session.state();
 
     JsonOut j;
     j.beginObject();
@@ -84,9 +88,9 @@ int replayFile(const QStringList& args) {
         j.key("piPoints").value(int(pl.PiPoints));
         j.key("animalDouble").value(int(pl.AnimalDouble));
         j.key("captured");
-        cardList(j, r, CapturedBase + p);
+        cardList(j, s, CapturedBase + p);
         j.key("hand");
-        cardList(j, r, p);
+        cardList(j, s, p);
         j.key("wins").value((long long)pl.Wins);
         j.key("losses").value((long long)pl.Losses);
         j.key("draws").value((long long)pl.Draws);
@@ -95,7 +99,7 @@ int replayFile(const QStringList& args) {
     }
     j.endArray();
     j.key("table");
-    cardList(j, r, OnTable);
+    cardList(j, s, OnTable);
     j.key("deck").value(int(s.Round.DeckEnd - s.Round.DeckTop));
     j.key("sounds").beginArray();
     for (uint8_t slot : sounds) j.value(SoundNames()[slot]);

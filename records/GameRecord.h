@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 
 struct GameRecord {
@@ -31,11 +32,32 @@ struct GameRecord {
     bool operator==(const GameRecord&) const = default;
 };
 
-// The seven items of a player line (nick, id, voice, money, wins, losses, draws); missing items
-// are empty.
+// The seven items of a player line (nick, id, voice, money, wins, losses, draws), each ended by
+// "^"; missing items are empty.
+enum PlayerItem { ItemNick, ItemId, ItemVoice, ItemMoney, ItemWins, ItemLosses, ItemDraws, PlayerItemCount };
+using PlayerLineItems = std::array<QStringView, PlayerItemCount>;
+// The items as views into `line`, which must outlive them.
+PlayerLineItems ReadPlayerLine(QStringView line);
+// The same items as texts.
 QStringList SplitPlayerLine(const QString& line);
 
 // One option of an option list: its code and its value (text after a second "*" is not read).
+struct OptionView {
+    QStringView code;
+    QStringView value;
+};
+// Walks the options of a list, each ended by "^": the text after the last "^" is no option.
+class OptionReader {
+public:
+    explicit OptionReader(QStringView options) : text_(options) {}
+    // The next option; false when there is none left.
+    bool next(OptionView& option);
+
+private:
+    QStringView text_;
+    qsizetype from_ = 0;
+};
+
 struct RecordOption {
     QString code;
     QString value;

@@ -2,6 +2,8 @@
 // the hand layout and the straightening of the table before a move.
 #include "replay/Replay.h"
 
+#include "records/Numbers.h"
+
 namespace {
 
 constexpr int16_t SlotX[SlotCount] = {227, 316, 187, 339, 217, 307, 137, 407, 97, 429, 127, 397};
@@ -69,31 +71,18 @@ int Replay::FindTableMate(int card, int& mate) const {
     // Only the four cards of the card's own month can be its mates.
     const int month = s.Cards[size_t(card)].Month;
     if (month < 1 || month > 12) return -1;
-    const uint64_t mates = s.Where[2] & monthMask(month) & ~(uint64_t(1) << card);
+    const uint64_t mates = s.Where[2] & MonthMask(month) & ~(uint64_t(1) << card);
     if (!mates) return -1;
     const int c = std::countr_zero(mates);
     if (mate == -1) mate = c;
     return s.Cards[size_t(c)].Slot;
 }
 
-Replay::Matches Replay::ListTableMatches(int card) const {
-    Matches m;
-    if (ValidCard(card)) {
-        for (uint64_t bits = s.Where[2] & monthMask(s.Cards[size_t(card)].Month); bits; bits &= bits - 1) {
-            const int c = std::countr_zero(bits);
-            if (s.Cards[size_t(c)].Slot >= 0) m.cards[size_t(m.count++)] = int16_t(c);
-        }
-    }
-    m.slot = m.count > 0 ? s.Cards[size_t(m.cards[0])].Slot : FirstFreeSlot();
-    if (m.slot < 0 || m.slot >= SlotCount) m.slot = FirstFreeSlot();
-    return m;
+TableMatches Replay::ListTableMatches(int card) const {
+    return MatchesOnTable(s, ValidCard(card) ? int(s.Cards[size_t(card)].Month) : 0);
 }
 
-int Replay::FirstFreeSlot() const {
-    for (int i = 0; i < SlotCount; ++i)
-        if (!s.TableSlots[size_t(i)].Used) return i;
-    return 0;
-}
+int Replay::FirstFreeSlot() const { return ::FirstFreeSlot(s); }
 
 int Replay::DeckPop() {
     if (s.Round.DeckTop >= s.Round.DeckEnd) return -1;
@@ -102,6 +91,7 @@ int Replay::DeckPop() {
 
 bool Replay::CheckSweep(int player) {
     if (s.Where[2] & MonthCards) return false;
+    s.MoveEvents |= EvSweep;
     Sound_Play(Snd::PANSL, false, s.Players[size_t(player)].Voice, 0);
     return true;
 }
@@ -166,20 +156,14 @@ void Replay::LoadDeal(QStringView whatoo) {
         } else {
             s.Round.Deck[size_t(s.Round.DeckEnd++)] = int8_t(card);
         }
-        k.X = float(285 - d / 2);
-        k.Y = float(260 - d / 2);
+        k.X = float(place::DeckX - d / 2);
+        k.Y = float(place::DeckY - d / 2);
         CardPicture& pic = s.View.Pictures[size_t(card)];
         pic.Visible = true;
         pic.Face = false;
-        if (recording()) {
-            Action& a = push(Act::CardPlace);
-            a.card = int16_t(card);
-            a.a = 285 - d / 2;
-            a.b = 260 - d / 2;
-            a.faceDown = true;
-        }
+        if (recording()) record(act::CardPlace{int16_t(card), int16_t(k.X), int16_t(k.Y), true});
     }
-    Pause(0.8);
+    Pause(timing::DealSettle);
 }
 
 void Replay::LayoutHand(int player) {
@@ -213,7 +197,7 @@ void Replay::ResyncTable() {
         const int c = std::countr_zero(bits);
         CardState& k = s.Cards[size_t(c)];
         if (k.Slot >= 0 && k.Slot < SlotCount) s.TableSlots[size_t(k.Slot)].Used = 1;
-        if (k.StackIndex != 0 && BitCount(table & monthMask(k.Month)) == 1) {
+        if (k.StackIndex != 0 && BitCount(table & MonthMask(k.Month)) == 1) {
             k.StackIndex = 0;
             if (k.Slot >= 0 && k.Slot < SlotCount) {
                 const TableSlot& t = s.TableSlots[size_t(k.Slot)];
@@ -227,9 +211,9 @@ void Replay::ResyncTable() {
 
 void Replay::setPlace(int card, int place) {
     const uint64_t bit = uint64_t(1) << card;
-    const int old = whereIndex(s.Cards[size_t(card)].Place);
+    const int old = WhereIndex(s.Cards[size_t(card)].Place);
     if (old >= 0) s.Where[size_t(old)] &= ~bit;
-    const int i = whereIndex(place);
+    const int i = WhereIndex(place);
     if (i >= 0) s.Where[size_t(i)] |= bit;
     s.Cards[size_t(card)].Place = int16_t(place);
 }
@@ -257,16 +241,17 @@ void Replay::ResetState() {
     for (int c = 0; c < limit; ++c) {
         CardPicture& pic = s.View.Pictures[size_t(c)];
         pic.Visible = false;
-        pic.W = 36;
-        pic.H = 55;
-        pic.Tag = 0;
+        pic.W = size::CardW;
+        pic.H = size::CardH;
+        pic.Tag = CardTag::None;
         pic.Face = false;
         pic.PpeokMark = -1;
-        s.Cards[size_t(c)].X = 258;
-        s.Cards[size_t(c)].Y = 230;
+        s.Cards[size_t(c)].X = place::IdleCardX;
+        s.Cards[size_t(c)].Y = place::IdleCardY;
     }
     s.Cards[32].Kind = KindAnimal;
-    s.View.Pictures[32].Tag = 'T';
+    s.View.Pictures[32].Tag = CardTag::GukjinOpen;
     for (auto& t : s.TableSlots) t.Used = 0;
     s.PpeokOwner.fill(0);
+    s.PpeokPiles = 0;
 }

@@ -3,55 +3,9 @@
 #include "replay/Replay.h"
 
 #include "records/AppConfig.h"
+#include "records/Numbers.h"
 
-#include <cmath>
-
-bool ReadWhole(QStringView text, int& out) {
-    // The usual case: one to four plain digits.
-    if (text.size() >= 1 && text.size() <= 4) {
-        int v = 0;
-        bool digits = true;
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            digits = digits && u >= u'0' && u <= u'9';
-            v = v * 10 + (u - u'0');
-        }
-        if (digits) {
-            out = v;
-            return true;
-        }
-    }
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b].isSpace()) ++b;
-    while (e > b && text[e - 1].isSpace()) --e;
-    text = text.mid(b, e - b);
-    if (text.isEmpty() || text.size() > 11) return false;
-    bool neg = false;
-    qsizetype i = 0;
-    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
-        neg = text[0] == QLatin1Char('-');
-        i = 1;
-        if (text.size() == 1) return false;
-    }
-    long long v = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        if (ch < u'0' || ch > u'9') return false;
-        v = v * 10 + (ch - u'0');
-    }
-    if (neg) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    out = int(v);
-    return true;
-}
-
-double ReadNumber(QStringView text) {
-    int whole;
-    if (ReadWhole(text, whole)) return whole;
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
+#include <algorithm>
 
 namespace {
 
@@ -79,50 +33,46 @@ inline bool is2(QStringView item, char a, char b) {
     return item.size() == 2 && item[0] == QLatin1Char(a) && item[1] == QLatin1Char(b);
 }
 
+// The kinds of move the stream holds, by their first item.
+enum class MoveCode { Other, PlayCard, Bomb, Shake, BonusCard, BombCard };
+
+MoveCode ReadMoveCode(QStringView code) {
+    if (is2(code, 'P', 'S')) return MoveCode::PlayCard;  // a card from the hand
+    if (is2(code, 'B', 'O')) return MoveCode::Bomb;      // three of a month onto the fourth
+    if (is2(code, 'W', 'A')) return MoveCode::Shake;     // three of a month shown, one played
+    if (is2(code, 'S', 'P')) return MoveCode::BonusCard; // a bonus card from the hand
+    if (is2(code, 'B', 'C')) return MoveCode::BombCard;  // a bomb card left from a bomb
+    return MoveCode::Other;
+}
+
 } // namespace
 
 QStringView SoundName(Snd s) { return QStringView(SoundNameTexts[size_t(s)]); }
 
 // ---- presentation ----
 
-Action& Replay::push(Act kind) {
-    timeline->actions.emplace_back();
-    Action& a = timeline->actions.back();
-    a.kind = kind;
-    return a;
-}
-
 int SoundSlotFor(Snd s, int v) { return SoundSlotCache.slot[size_t(s)][v]; }
 
 void Replay::recordSound(int slot, bool wait, bool voice, double seconds) {
-    {
-        Action& a = push(Act::Sound);
-        a.index = int16_t(slot);
-        a.voice = voice;
-        a.seconds = wait ? seconds : 0;
-    }
+    record(act::Sound{int16_t(slot), voice, wait ? seconds : 0});
+}
+
+void Replay::recordPlace(int card, int x, int y) {
+    if (ValidCard(card)) record(act::CardPlace{int16_t(card), int16_t(x), int16_t(y), false});
 }
 
 void Replay::Pause(double seconds) {
-    if (recording()) push(Act::Pause).seconds = seconds;
+    if (recording()) record(act::Pause{seconds});
 }
 
 void Replay::recordMove(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash) {
-    Action& a = push(Act::MoveCard);
-    a.card = int16_t(card);
-    a.a = int(fromX);
-    a.b = int(fromY);
-    a.c = toX;
-    a.d = toY;
-    a.faceUp = faceUp;
-    a.w = int16_t(w);
-    a.h = int16_t(h);
-    a.flash = flash;
+    record(act::MoveCard{int16_t(card), int16_t(fromX), int16_t(fromY), int16_t(toX), int16_t(toY), int16_t(w),
+                         int16_t(h), faceUp, flash});
 }
 
 void Replay::HideFlash() {
     s.View.FlashShown = false;
-    if (recording()) push(Act::FlashHide);
+    if (recording()) record(act::FlashHide{});
 }
 
 void Replay::ShowCardFace(int card) {
@@ -130,70 +80,44 @@ void Replay::ShowCardFace(int card) {
     CardPicture& pic = s.View.Pictures[size_t(card)];
     pic.Visible = true;
     pic.Face = true;
-    if (recording()) push(Act::CardFace).card = int16_t(card);
+    if (recording()) record(act::CardFace{int16_t(card)});
 }
 
-void Replay::recordPlace(int card, int x, int y) {
-    if (!ValidCard(card)) return;
-    {
-        Action& a = push(Act::CardPlace);
-        a.card = int16_t(card);
-        a.a = x;
-        a.b = y;
-    }
-}
-
-void Replay::ShowCardEffect(int player, int card, int effect) {
+void Replay::ShowCardEffect(int player, int card, EffectPicture effect) {
     if (ValidCard(card) && recording()) {
-        Action& a = push(Act::Effect);
-        a.index = int16_t(effect);
-        a.player = int8_t(player);
-        a.card = int16_t(card);
-        a.a = int(s.Cards[size_t(card)].X);
-        a.b = int(s.Cards[size_t(card)].Y);
-        a.w = 130;
-        a.h = 90;
-        a.seconds = 0.5;
+        const CardState& k = s.Cards[size_t(card)];
+        record(act::Effect{int16_t(effect), int8_t(player), int16_t(card), int16_t(k.X), int16_t(k.Y), size::EffectW,
+                           size::EffectH, timing::CardEffect});
     }
     const QChar voice = s.Players[size_t(player)].Voice;
-    if (effect == 11) Sound_Play(Snd::SANDA, false, voice, 0);
-    else if (effect == 10) Sound_Play(voice == QLatin1Char('M') ? Snd::JJOK : Snd::HMM, false, voice, 0);
+    if (effect == EffectPicture::Ppeok) Sound_Play(Snd::SANDA, false, voice, 0);
+    else if (effect == EffectPicture::Kiss) Sound_Play(voice == QLatin1Char('M') ? Snd::JJOK : Snd::HMM, false, voice, 0);
     else Sound_Play(Snd::AHH, false, voice, 0);
 }
 
 void Replay::ShowGoNumber(int player, int goCount) {
     if (!recording()) return;
-    Action& a = push(Act::Effect);
-    a.index = int16_t(goCount);
-    a.player = int8_t(player);
-    a.a = 424;
-    a.b = player == 1 ? 128 : 310;
-    a.w = 130;
-    a.h = 90;
-    a.seconds = 1.5;
+    record(act::Effect{GoPicture(goCount), int8_t(player), -1, place::GoEffectX,
+                       int16_t(player == 1 ? place::GoEffectY1 : place::GoEffectY0), size::EffectW, size::EffectH,
+                       timing::GoEffect});
 }
 
 void Replay::PlaceBombMarker(int image, int player, int handSlot) {
     s.View.BombTag[size_t(player)][size_t(image)] = int16_t(player);
     s.View.BombVisible[size_t(player)][size_t(image)] = true;
     if (recording()) {
-        Action& a = push(Act::BombMarker);
-        a.index = int16_t(image);
-        a.player = int8_t(player);
         const Point16 pos = s.Boards[size_t(player)].HandPos[size_t(handSlot)];
-        a.a = pos.x;
-        a.b = pos.y;
-        a.w = 36;
-        a.h = 55;
+        record(act::BombMarker{int8_t(image), int8_t(player), pos.x, pos.y, size::BombW, size::BombH});
     }
 }
 
 void Replay::SetLabel(LabelId id, int player, const QString& text, bool visible) {
-    Action& a = push(Act::Label);
-    a.index = int16_t(id);
-    a.player = int8_t(player);
-    a.text = text;
-    a.visible = visible;
+    act::Label l;
+    l.id = id;
+    l.player = int8_t(player);
+    l.text = text;
+    l.visible = visible;
+    record(std::move(l));
 }
 
 // ---- starting a replay ----
@@ -215,7 +139,7 @@ void Replay::PrepareReplay(const GameRecord& record) {
             from = i + 1;
         }
     }
-    s.Round.CardTotal = int(record.whatoo.count(QLatin1Char('^')));
+    s.Round.CardTotal = int(std::count(record.whatoo.cbegin(), record.whatoo.cend(), QLatin1Char('^')));
     s.Round.BonusCount = s.Round.CardTotal - 48;
 
     RoundState& r = s.Round;
@@ -223,38 +147,24 @@ void Replay::PrepareReplay(const GameRecord& record) {
     r.MissionNo = -1;
     r.PointValue = QStringLiteral("100");
     r.StopScore = QStringLiteral("7");
+    r.StopPoints = 7;
     r.StreakOption.clear();
     r.PointValueNumber = 100;
-    // The options before the final "^"; each is code "*" value.
-    const QChar* text = record.options.constData();
-    const qsizetype size = record.options.size();
-    qsizetype from = 0;
-    while (true) {
-        qsizetype at = from;
-        while (at < size && text[at] != QLatin1Char('^')) ++at;
-        if (at >= size) break;
-        // code "*" value ["*" ...]
-        qsizetype star = from;
-        while (star < at && text[star] != QLatin1Char('*')) ++star;
-        const QStringView code(text + from, star - from);
-        QStringView value;
-        if (star < at) {
-            qsizetype end = star + 1;
-            while (end < at && text[end] != QLatin1Char('*')) ++end;
-            value = QStringView(text + star + 1, end - star - 1);
-        }
-        from = at + 1;
-        if (code == u"MI") {
+    // The options before the final "^".
+    OptionReader options(record.options);
+    for (OptionView o; options.next(o);) {
+        if (o.code == u"MI") {
             r.MissionOn = QStringLiteral("1");
             int no;
-            if (ReadWhole(value, no)) r.MissionNo = no;
-        } else if (code == u"JD") {
-            r.PointValue = value.isEmpty() ? QStringLiteral("100") : value.toString();
+            if (ReadWhole(o.value, no)) r.MissionNo = no;
+        } else if (o.code == u"JD") {
+            r.PointValue = o.value.isEmpty() ? QStringLiteral("100") : o.value.toString();
             r.PointValueNumber = ReadNumber(r.PointValue);
-        } else if (code == u"ED") {
-            r.StopScore = value.isEmpty() ? QStringLiteral("7") : value.toString();
-        } else if (code == u"FT") {
-            r.StreakOption = value.isEmpty() ? QStringLiteral("1") : value.toString();
+        } else if (o.code == u"ED") {
+            r.StopScore = o.value.isEmpty() ? QStringLiteral("7") : o.value.toString();
+            r.StopPoints = LeadingWhole(r.StopScore);
+        } else if (o.code == u"FT") {
+            r.StreakOption = o.value.isEmpty() ? QStringLiteral("1") : o.value.toString();
         }
     }
 }
@@ -278,14 +188,14 @@ void Replay::game_END(int r_MISSION) {
     if (s.Round.MissionOn == u"1") {
         if (s.p_GAMEEND != 0) {
             s.View.MissionHidden = true;
-            if (recording()) push(Act::MissionFrame).index = 0;
+            if (recording()) record(act::MissionFrame{0});
         } else if (r_MISSION == 1) {
             s.View.MissionTitle.clear();
             if (recording()) {
                 SetLabel(LabelId::MissionTitle, -1, QString());
                 for (int f = 5; f >= 1; --f) {
-                    push(Act::MissionFrame).index = int16_t(f);
-                    Pause(0.1);
+                    record(act::MissionFrame{int8_t(f)});
+                    Pause(timing::MissionFrame);
                 }
             }
         }
@@ -299,47 +209,43 @@ void Replay::game_END(int r_MISSION) {
     }
     for (auto& l : s.View.Labels) l = PlayerLabels{};
     ResetState();
-    s.View.MissionTag = 'N';
+    s.View.Mission = MissionTag::NotShown;
     s.View.ResultShown = false;
     s.End = Ending::Unfinished;
     s.Winner = -1;
     s.ResultItems = 0;
     s.View.MissionTitle.clear();
-    for (auto& tags : s.View.BombTag) tags.fill(-1);
+    for (auto& tags : s.View.BombTag) tags.fill(BombFree);
     for (auto& v : s.View.BombVisible) v.fill(false);
     s.View.CommonPanel = 0;
     s.View.FlashShown = false;
     s.View.Shuffle = 0;
     s.View.ReplayRunning = false;
     s.View.OpenSpriteShown = true;
-    if (recording()) {
-        Action& a = push(Act::ResetBoard);
-        a.a = 768;
-        a.b = s.TopLeads == 1 ? 8 : 459;
-    }
+    if (recording()) record(act::ResetBoard{place::LeaderX, int16_t(s.TopLeads == 1 ? place::LeaderY1 : place::LeaderY0)});
 }
 
 void Replay::DealSequence(QStringView whatoo) {
     s.View.OpenSpriteShown = false;
     s.View.ReplayRunning = true;
-    if (recording()) push(Act::OpenSprite).visible = false;
+    if (recording()) record(act::OpenSprite{false});
     // The shuffle show: nine ticks of 200 ms, the two pictures in turn, a click on the second.
     for (int tick = 0; tick < 9; ++tick) {
-        Pause(0.2);
-        if (recording()) push(Act::Shuffle).index = int16_t(tick % 2 == 0 ? 1 : 2);
+        Pause(timing::ShuffleTick);
+        if (recording()) record(act::Shuffle{int8_t(tick % 2 == 0 ? 1 : 2)});
         if (tick % 2 == 1) Sound_Play(Snd::CHAK, false, QChar(), 0);
     }
-    if (recording()) push(Act::Shuffle).index = 0;
+    if (recording()) record(act::Shuffle{0});
     LoadDeal(whatoo);
     DealTableCards(1);
     Sound_Play(Snd::TUCK, false, QChar(), 0);
     DealHandCards(1, s.SecondSeat);
     DealHandCards(1, s.FirstSeat);
-    Sound_Play(Snd::TUCK, true, QChar(), 0.3);
+    Sound_Play(Snd::TUCK, true, QChar(), timing::CardSound);
     DealTableCards(2);
     DealHandCards(2, s.SecondSeat);
     DealHandCards(2, s.FirstSeat);
-    Sound_Play(Snd::TUCK, true, QChar(), 0.3);
+    Sound_Play(Snd::TUCK, true, QChar(), timing::CardSound);
     SettleDealtTable();
     // Both hands are laid out, so that the triples of either player are marked from the start.
     LayoutHand(0);
@@ -350,13 +256,7 @@ void Replay::DealSequence(QStringView whatoo) {
 
 void Replay::DealTableCards(int half) {
     const int b = half == 1 ? 0 : 4;
-    Action* a = recording() ? &push(Act::DealGroup) : nullptr;
-    if (a) {
-        a->player = -1;
-        a->w = 36;
-        a->h = 55;
-        a->faceUp = true;
-    }
+    act::DealGroup group{-1, 0, size::CardW, size::CardH, true};
     int l = 0;
     for (uint64_t bits = s.Where[2] & limitMask(); bits && l < b + 4; bits &= bits - 1) {
         const int c = std::countr_zero(bits);
@@ -369,28 +269,21 @@ void Replay::DealTableCards(int half) {
             CardPicture& pic = s.View.Pictures[size_t(c)];
             pic.Visible = true;
             pic.Face = true;
-            if (a) {
-                a->cards[size_t(a->count)] = int16_t(c);
-                a->xs[size_t(a->count)] = t.X;
-                a->ys[size_t(a->count)] = t.Y;
-                ++a->count;
-            }
+            group.cards[size_t(group.count)] = int16_t(c);
+            group.xs[size_t(group.count)] = t.X;
+            group.ys[size_t(group.count)] = t.Y;
+            ++group.count;
         }
         ++l;
     }
+    if (recording()) record(group);
 }
 
 void Replay::DealHandCards(int half, int player) {
     const int b = half == 1 ? 0 : 5;
     PlayerBoard& board = s.Boards[size_t(player)];
-    Action* a = recording() ? &push(Act::DealGroup) : nullptr;
-    const int w = player == 1 ? 15 : 36, h = player == 1 ? 23 : 55;
-    if (a) {
-        a->player = int8_t(player);
-        a->w = int16_t(w);
-        a->h = int16_t(h);
-        a->faceUp = player == 0;
-    }
+    const int16_t w = player == 1 ? size::SmallCardW : size::CardW, h = player == 1 ? size::SmallCardH : size::CardH;
+    act::DealGroup group{int8_t(player), 0, w, h, player == 0};
     for (int i = b; i < b + 5; ++i) {
         const int c = board.Hand[size_t(i)];
         if (!ValidCard(c)) continue;
@@ -399,16 +292,15 @@ void Replay::DealHandCards(int half, int player) {
         s.Cards[size_t(c)].Y = pos.y;
         CardPicture& pic = s.View.Pictures[size_t(c)];
         pic.Visible = true;
-        pic.W = int16_t(w);
-        pic.H = int16_t(h);
+        pic.W = w;
+        pic.H = h;
         pic.Face = player == 0;
-        if (a) {
-            a->cards[size_t(a->count)] = int16_t(c);
-            a->xs[size_t(a->count)] = pos.x;
-            a->ys[size_t(a->count)] = pos.y;
-            ++a->count;
-        }
+        group.cards[size_t(group.count)] = int16_t(c);
+        group.xs[size_t(group.count)] = pos.x;
+        group.ys[size_t(group.count)] = pos.y;
+        ++group.count;
     }
+    if (recording()) record(group);
 }
 
 void Replay::SettleDealtTable() {
@@ -426,7 +318,7 @@ void Replay::SettleDealtTable() {
         if (n == 0) break;
         for (int i = 0; i < n; ++i) {
             const int r = DeckPop();
-            Sound_Play(Snd::HOLD, true, QChar(), 0.3);
+            Sound_Play(Snd::HOLD, true, QChar(), timing::CardSound);
             if (ValidCard(r)) {
                 const int slot = FirstFreeSlot();
                 CardState& k = s.Cards[size_t(r)];
@@ -434,9 +326,9 @@ void Replay::SettleDealtTable() {
                 setPlace(r, OnTable);
                 k.StackIndex = 0;
                 s.TableSlots[size_t(slot)].Used = 1;
-                MoveCard(r, k.X, k.Y, s.TableSlots[size_t(slot)].X, s.TableSlots[size_t(slot)].Y, true, 36, 55, false);
+                MoveCard(r, k.X, k.Y, s.TableSlots[size_t(slot)].X, s.TableSlots[size_t(slot)].Y, true, size::CardW, size::CardH, false);
             }
-            Sound_Play(Snd::TUCK, true, QChar(), 0.3);
+            Sound_Play(Snd::TUCK, true, QChar(), timing::CardSound);
         }
     }
     CountScore(s.FirstSeat);
@@ -456,8 +348,8 @@ void Replay::SettleDealtTable() {
         prevMonth = k.Month;
         k.Slot = int16_t(slot);
         k.StackIndex = int16_t(stack);
-        k.X = float(s.TableSlots[size_t(slot)].X + 10 * stack);
-        k.Y = float(s.TableSlots[size_t(slot)].Y + 8 * stack);
+        k.X = float(s.TableSlots[size_t(slot)].X + place::StackDX * stack);
+        k.Y = float(s.TableSlots[size_t(slot)].Y + place::StackDY * stack);
         PlaceCard(c, int(k.X), int(k.Y));
     }
 }
@@ -468,6 +360,7 @@ bool Replay::ReplayStep() {
     if (s.MoveIndex < 0 || s.MoveIndex >= int(s.MoveList.size())) return false;
     const HandState::Span span = s.MoveList[size_t(s.MoveIndex)];
     if (span.length == 0) return false;
+    s.MoveEvents = 0;
     const QStringView entry = QStringView(s.Runs).mid(span.from, span.length);
 
     // Items, each followed by "*"; the piece after the last "*" is the last item.
@@ -487,10 +380,10 @@ bool Replay::ReplayStep() {
     }
 
     if (s.Players[0].MoveCount == 0 && s.Players[1].MoveCount == 0 && s.Round.MissionOn.size() == 1 && s.Round.MissionOn[0] == QLatin1Char('1') &&
-        s.View.MissionTag != 'T') {
+        s.View.Mission != MissionTag::Shown) {
         ShowMission();
         Sound_Play(Snd::MISSION, false, QChar(), 0);
-        Pause(0.8);
+        Pause(timing::MissionShown);
     }
     ResyncTable();
 
@@ -507,25 +400,33 @@ bool Replay::ReplayStep() {
         s.PendingCall = Call::None;
         DecodeChoices(items, itemCount);
 
-        const QStringView code = items[0];
         int card = -1;
         const bool haveCard = itemCount > 2 && ReadWhole(items[2], card) && ValidCard(card);
         // A card is played only from the mover's own hand.
         const bool inHand = haveCard && s.Cards[size_t(card)].Place == player;
-        if (is2(code, 'P', 'S') || is2(code, 'B', 'O')) {
+        switch (ReadMoveCode(items[0])) {
+        case MoveCode::PlayCard:
+        case MoveCode::Bomb:
             if (inHand) PlayHandCard(player, card);
-        } else if (is2(code, 'W', 'A')) {
+            break;
+        case MoveCode::Shake: {
             int c2 = -1, c3 = -1;
             if (itemCount > 3) ReadWhole(items[3], c2);
             if (itemCount > 4) ReadWhole(items[4], c3);
             ShowShake(player, haveCard ? card : -1, ValidCard(c2) ? c2 : -1, ValidCard(c3) ? c3 : -1);
             if (inHand) LayHandCard(player, card);
-        } else if (is2(code, 'S', 'P')) {
+            break;
+        }
+        case MoveCode::BonusCard:
             if (inHand && card >= 48) PlayBonusCard(player, card);
-        } else if (is2(code, 'B', 'C')) {
+            break;
+        case MoveCode::BombCard: {
             int index = -1;
             if (itemCount > 2 && ReadWhole(items[2], index) && index >= 0 && index < BombImages)
                 PlayBombCard(player, index);
+            break;
+        }
+        case MoveCode::Other: break;
         }
     }
     ++s.MoveIndex;
@@ -548,8 +449,8 @@ void Replay::DecodeChoices(const QStringView* items, int itemCount) {
     auto callAfter = [&](int lastWithCall, int at) {
         if (last == lastWithCall) callAt(at);
     };
-    const QStringView code = item(0);
-    if (is2(code, 'P', 'S')) {
+    const MoveCode code = ReadMoveCode(item(0));
+    if (code == MoveCode::PlayCard) {
         if (last == 4) {
             const QStringView c = item(3);
             s.PendingCall = is2(c, 'G', 'O') ? Call::Go : is2(c, 'S', 'T') ? Call::Stop : c.isEmpty() ? Call::None : Call::Other;
@@ -578,7 +479,7 @@ void Replay::DecodeChoices(const QStringView* items, int itemCount) {
             number(8, s.ChoiceGukjin);
             callAfter(10, 9);
         }
-    } else if (is2(code, 'W', 'A') || is2(code, 'B', 'O')) {
+    } else if (code == MoveCode::Shake || code == MoveCode::Bomb) {
         if (last == 6) {
             callAt(5);
         } else if (last == 7 || last == 8) {
@@ -591,7 +492,7 @@ void Replay::DecodeChoices(const QStringView* items, int itemCount) {
             number(8, s.ChoiceGukjin);
             callAfter(10, 9);
         }
-    } else if (is2(code, 'B', 'C')) {
+    } else if (code == MoveCode::BombCard) {
         if (last == 4) {
             callAt(3);
         } else if (last == 5 || last == 6) {
@@ -607,10 +508,10 @@ void Replay::DecodeChoices(const QStringView* items, int itemCount) {
     }
 }
 
-void Replay::PressMenu(int button) {
+void Replay::PressMenu(MenuButton button) {
     if (s.ReplayInterval == 0) s.ReplayInterval = 1000;
     switch (button) {
-    case 0:
+    case MenuButton::Sound:
         if (s.SoundCaption == u"소리켬") {
             s.SoundCaption = QStringLiteral("소리끔");
             s.Round.EffectsOn = s.Round.VoicesOn = QStringLiteral("0");
@@ -619,14 +520,13 @@ void Replay::PressMenu(int button) {
             s.Round.EffectsOn = s.Round.VoicesOn = QStringLiteral("1");
         }
         break;
-    case 1: s.ReplayInterval = std::min(s.ReplayInterval + 200, 1800); break;
-    case 2: s.ReplayInterval = std::max(s.ReplayInterval - 200, 200); break;
-    case 4:
+    case MenuButton::Slower: s.ReplayInterval = std::min(s.ReplayInterval + 200, 1800); break;
+    case MenuButton::Faster: s.ReplayInterval = std::max(s.ReplayInterval - 200, 200); break;
+    case MenuButton::End:
         if (!s.View.ReplayRunning) break;
         s.p_GAMEEND = -1;
         s.View.ResultShown = false;
         s.View.Shuffle = 0;
         break;
-    default: break;
     }
 }

@@ -1,49 +1,34 @@
 // Go and stop at the end of a turn, after the open choice for the September animal is settled.
 #include "replay/Replay.h"
 
-namespace {
-
-// A stop score that is not a whole number reads as the number its text starts with, else 0.
-int leadingNumber(QStringView text) {
-    text = text.trimmed();
-    long long v = 0;
-    bool neg = false;
-    qsizetype i = 0;
-    if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) {
-        neg = text[0] == QLatin1Char('-');
-        i = 1;
-    }
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-        v = v * 10 + (text[i].unicode() - u'0');
-        if (v > 1000000) break;
-    }
-    return int(neg ? -v : v);
+bool MayCallGoStop(const HandState& s, int player) {
+    const PlayerState& pl = s.Players[size_t(player)];
+    return pl.Score >= s.Round.StopPoints && pl.GoScore < pl.Score;
 }
-
-} // namespace
 
 int Replay::DecideGoStop(int mover, bool& gukjin) {
     PlayerState& pl = s.Players[size_t(mover)];
-    if (s.Cards[32].Place == CapturedBase + mover && s.View.Pictures[32].Tag == 'T') {
-        s.View.Pictures[32].Tag = 0;
-        if (mover == 1) Pause(1.0);
+    if (s.Cards[32].Place == CapturedBase + mover && s.View.Pictures[32].Tag == CardTag::GukjinOpen) {
+        s.View.Pictures[32].Tag = CardTag::None;
+        if (mover == 1) Pause(timing::ChoiceLook1);
         if (s.ChoiceGukjin == 1) {
+            s.MoveEvents |= EvGukjinChanged;
             gukjin = true;
             s.Cards[32].Kind = KindPi;
-            Pause(mover == 1 ? 0.5 : 0.8);
+            Pause(mover == 1 ? timing::ChoiceThink1 : timing::ChoiceThink0);
             CaptureCard(mover, 32);
             return -1;
         }
         // Kept as an animal: the decision below is still made in this turn.
+        s.MoveEvents |= EvGukjinKept;
     }
-    const bool eligible = pl.Score >= leadingNumber(s.Round.StopScore) && pl.GoScore < pl.Score;
-    if (!eligible) {
+    if (!MayCallGoStop(s, mover)) {
         if (s.Players[0].MoveCount == 10 && s.Players[1].MoveCount == 10) {
             SettleDraw();
             return 0;
         }
         if (pl.PpeokCount >= 3) {
-            SettleSpecialWin(mover, 'P');
+            SettleSpecialWin(mover, SpecialWin::ThreePpeok);
             return 0;
         }
         return -1;
@@ -52,9 +37,7 @@ int Replay::DecideGoStop(int mover, bool& gukjin) {
         SettleWin(mover);
         return -1;
     }
-    if (mover == 1) {
-        if (recording()) push(Act::PauseByClock).player = 1;
-    }
+    if (mover == 1 && recording()) record(act::PauseByClock{1});
     if (s.PendingCall == Call::Go) Go(mover);
     else if (s.PendingCall == Call::Stop) Stop(mover);
     if (mover == 1) s.PendingCall = Call::None;
@@ -66,7 +49,8 @@ void Replay::Go(int mover) {
     ++pl.GoCount;
     pl.GoScore = pl.Score;
     s.Round.LastGoSeat = int16_t(mover);
-    game_DRAWNUM(4, mover);
+    s.MoveEvents |= EvGo;
+    game_DRAWNUM(Counter::Go, mover);
     if (pl.GoCount >= 1 && pl.GoCount <= 9) {
         Sound_Play(Snd(int(Snd::GO1) + pl.GoCount - 1), false, pl.Voice, 0);
     } else {
@@ -79,7 +63,8 @@ void Replay::Go(int mover) {
 }
 
 void Replay::Stop(int mover) {
+    s.MoveEvents |= EvStop;
     Sound_Play(Snd::STOP, false, s.Players[size_t(mover)].Voice, 0);
-    Pause(1.0);
+    Pause(timing::StopCall);
     SettleWin(mover);
 }

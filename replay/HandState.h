@@ -80,6 +80,7 @@ struct RoundState {
     QString PointValue = QStringLiteral("100");
     double PointValueNumber = 100; // PointValue read as a number, 0 when it is none
     QString StopScore = QStringLiteral("7");
+    int StopPoints = 7; // StopScore read as a number (its leading whole number)
     QString StreakOption;
     QString Speed;
     QString EffectsOn, VoicesOn;
@@ -93,14 +94,49 @@ struct RoundState {
 // How the hand ended.
 enum class Ending : uint8_t { Unfinished, Win, Chongtong, ThreePpeok, Draw };
 
+// What happened during one move, as bits: what the board may point out and the generator counts.
+enum MoveEvent : uint32_t {
+    EvKiss = 1u << 0,           // 쪽: the flip took the card just played
+    EvPpeok = 1u << 1,          // 뻑: three cards of a month left on the table
+    EvTtadak = 1u << 2,         // 따닥: the fourth card of a month took the played card's pile
+    EvSweep = 1u << 3,          // the table swept clean
+    EvBomb = 1u << 4,           // a bomb of three
+    EvShake = 1u << 5,          // three of a month shown
+    EvBombCard = 1u << 6,       // a bomb card played
+    EvBonusFromHand = 1u << 7,  // a bonus card played from the hand
+    EvBonusFlipped = 1u << 8,   // a bonus card turned up by the flip
+    EvOwnPpeokTaken = 1u << 9,  // the mover took back his own ppeok pile
+    EvOtherPpeokTaken = 1u << 10, // the mover took the other player's ppeok pile
+    EvFirstMovePpeok = 1u << 11, // a ppeok on the mover's first move (첫뻑)
+    EvGukjinKept = 1u << 12,    // card 32 taken and kept as an animal
+    EvGukjinChanged = 1u << 13, // card 32 taken and turned into double pi
+    EvGo = 1u << 14,
+    EvStop = 1u << 15,
+    EvChongtong = 1u << 16,     // 총통: four of a month in one hand
+    EvSettled = 1u << 17        // the hand was settled in this move
+};
+
+// The mark a card's picture carries for the rules.
+enum class CardTag : char {
+    None = 0,
+    GukjinOpen = 'T',     // card 32: its owner has not yet chosen animal or double pi
+    AwaitsPpeokPile = 'S' // a flipped bonus card that goes with a ppeok pile to whoever takes it
+};
+
 // What a card's picture shows.
 struct CardPicture {
     bool Visible = false;
     bool Face = false;
     int16_t W = 36, H = 55;
-    char Tag = 0; // 'T': open gukjin choice on card 32; 'S': bonus card waiting for a ppeok pile
+    CardTag Tag = CardTag::None;
     int8_t PpeokMark = -1;
 };
+
+// A bomb picture's tag: free, the player it waits for, or played.
+enum : int16_t { BombFree = -1, BombPlayed = 101 };
+
+// Whether the mission panel has been shown in this hand.
+enum class MissionTag : char { NotShown = 'N', Shown = 'T' };
 
 // A player's labels as last drawn (0 = the counter shows nothing yet).
 struct PlayerLabels {
@@ -115,12 +151,12 @@ struct PlayerLabels {
 
 struct BoardView {
     std::array<CardPicture, CardCount> Pictures{};
-    std::array<std::array<int16_t, BombImages>, 2> BombTag{}; // -1 free, player, 101 played
+    std::array<std::array<int16_t, BombImages>, 2> BombTag{}; // BombFree, the player, BombPlayed
     std::array<std::array<bool, BombImages>, 2> BombVisible{};
     std::array<PlayerLabels, 2> Labels{};
     bool ResultShown = false; // the result panel; its texts: ResultTitleText/ResultBodyText
     int8_t CommonPanel = 0;  // 0 hidden, 1 shake, 2 four of a month
-    char MissionTag = 'N';
+    MissionTag Mission = MissionTag::NotShown;
     bool MissionHidden = false;
     QString MissionTitle;
     int8_t ResultMark = -1;  // -1 none, 0 success, 1 failure
@@ -136,6 +172,7 @@ struct HandState {
     std::array<PlayerBoard, 2> Boards{};
     std::array<TableSlot, SlotCount> TableSlots{};
     std::array<int16_t, 13> PpeokOwner{}; // by month 1-12
+    uint16_t PpeokPiles = 0;              // bit per month 1-12: a ppeok pile lies on the table
     RoundState Round;
     // The cards of each location as bit sets (bit n = card n), kept equal to the cards' Place:
     // 0 and 1 the hands, 2 the table, 3 and 4 the captured piles of players 0 and 1.
@@ -155,6 +192,7 @@ struct HandState {
     QString SoundCaption = QStringLiteral("소리켬");
 
     // The move in progress.
+    uint32_t MoveEvents = 0; // MoveEvent bits of the move performed last
     std::array<int16_t, 5> FlippedBonus{};
     int8_t FlippedBonusCount = 0;
 
@@ -175,13 +213,3 @@ enum ResultItem : uint16_t {
     ItemGoPenalty = 32, ItemMission = 64, ItemNoBright = 128, ItemNoPi = 256, ItemNoAnimal = 512,
     ItemStreak = 1024
 };
-
-// The result panel's title and body (lines separated by CR LF), empty before a settlement.
-QString ResultTitleText(const HandState& s);
-QString ResultBodyText(const HandState& s);
-
-// The texts the board's labels show, made from the state on demand.
-QString MoneyLabelText(const PlayerLabels& l);
-QString RecordLabelText(const PlayerLabels& l);
-QString StakeInfoText(const RoundState& r);
-QString WinRateText(int32_t wins, int32_t losses, int32_t draws);

@@ -39,12 +39,12 @@ void Replay::fileColumn(int player, int kind, int movedCard) {
     if (!all && n > 0 && b.Captured[size_t(n - 1)][size_t(kind)] == movedCard) {
         // Only the new last card moves.
         CardState& k = s.Cards[size_t(movedCard)];
-        MoveCard(movedCard, k.X, k.Y, base.x + (n - 1) * Spacing[kind], base.y, false, 36, 55, false);
+        MoveCard(movedCard, k.X, k.Y, base.x + (n - 1) * Spacing[kind], base.y, false, size::CardW, size::CardH, false);
         Sound_Play(Snd::TUCK, false, QChar(), 0);
         if (kind == KindPi) {
             PlayerLabels& l = s.View.Labels[size_t(player)];
-            l.PiX = int16_t(base.x + (n - 1) * Spacing[KindPi] + 37);
-            l.PiY = int16_t(base.y + 12);
+            l.PiX = int16_t(base.x + (n - 1) * Spacing[KindPi] + place::PiLabelDX);
+            l.PiY = int16_t(base.y + place::PiLabelDY);
         }
         return;
     }
@@ -55,7 +55,7 @@ void Replay::fileColumn(int player, int kind, int movedCard) {
         const int x = base.x + r * Spacing[kind], y = base.y;
         CardState& k = s.Cards[size_t(c)];
         if (c == movedCard) {
-            MoveCard(c, k.X, k.Y, x, y, false, 36, 55, false);
+            MoveCard(c, k.X, k.Y, x, y, false, size::CardW, size::CardH, false);
             Sound_Play(Snd::TUCK, false, QChar(), 0);
         } else {
             k.X = float(x);
@@ -66,17 +66,18 @@ void Replay::fileColumn(int player, int kind, int movedCard) {
     if (kind == KindPi) {
         PlayerLabels& l = s.View.Labels[size_t(player)];
         if (n > 0) {
-            l.PiX = int16_t(base.x + (n - 1) * Spacing[KindPi] + 37);
-            l.PiY = int16_t(base.y + 12);
+            l.PiX = int16_t(base.x + (n - 1) * Spacing[KindPi] + place::PiLabelDX);
+            l.PiY = int16_t(base.y + place::PiLabelDY);
             if (recording()) {
-                Action& a = push(Act::Label);
-                a.index = int16_t(LabelId::PiCount);
+                act::Label a;
+                a.id = LabelId::PiCount;
                 a.player = int8_t(player);
                 a.text = l.PiValue > 0 ? QString::number(l.PiValue) : QString();
                 a.visible = l.PiVisible;
                 a.hasPos = true;
-                a.a = l.PiX;
-                a.b = l.PiY;
+                a.x = l.PiX;
+                a.y = l.PiY;
+                record(std::move(a));
             }
         } else {
             l.PiValue = 0;

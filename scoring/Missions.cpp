@@ -1,7 +1,7 @@
-// The mission table, the rate a winner earns from it, and the mission panel.
-#include "scoring/Missions.h"
+// The mission table and the rate a winner earns from it.
+#include "scoring/Scoring.h"
 
-#include "replay/Replay.h"
+#include "records/Numbers.h"
 
 #include <QStringList>
 
@@ -20,7 +20,9 @@ const std::array<Mission, MissionCount>& Missions() {
             const QStringList parts = entries[i].split(QLatin1Char('/'));
             t[size_t(i)].Goal = parts.value(0);
             t[size_t(i)].CardList = parts.value(1);
-            t[size_t(i)].Rate = int16_t(parts.value(2).toInt());
+            int rate = 0;
+            ReadWhole(parts.value(2), rate);
+            t[size_t(i)].Rate = int16_t(rate);
         }
         return t;
     }();
@@ -42,7 +44,7 @@ int MissionCards(const Mission& m, int16_t* out, int max) {
     return n;
 }
 
-int Replay::MissionRate(int player) const {
+int MissionRateFor(const HandState& s, int player) {
     const int no = s.Round.MissionNo;
     if (no < 0 || no >= MissionCount) return 0;
     const Mission& m = Missions()[size_t(no)];
@@ -50,28 +52,6 @@ int Replay::MissionRate(int player) const {
     const int n = MissionCards(m, cards, 8);
     int have = 0;
     for (int i = 0; i < n; ++i)
-        if (ValidCard(cards[i]) && s.Cards[size_t(cards[i])].Place == CapturedBase + player) ++have;
+        if (cards[i] >= 0 && cards[i] < CardCount && s.Cards[size_t(cards[i])].Place == CapturedBase + player) ++have;
     return have == n ? m.Rate : 0;
-}
-
-void Replay::ShowMission() {
-    if (s.View.MissionTag == 'T' || s.Round.MissionNo == -1) return;
-    for (int f = 1; f <= 5; ++f) {
-        if (recording()) push(Act::MissionFrame).index = int16_t(f);
-        Pause(0.1);
-    }
-    const int no = s.Round.MissionNo;
-    if (no >= 0 && no < MissionCount) {
-        const Mission& m = Missions()[size_t(no)];
-        s.View.MissionTitle = QStringLiteral("승리시 [") + QString::number(m.Rate) + QStringLiteral("배] 획득~");
-        if (recording()) {
-            SetLabel(LabelId::MissionTitle, -1, s.View.MissionTitle);
-            Action& a = push(Act::MissionShow);
-            a.index = m.Rate;
-            int16_t cards[5];
-            a.count = int8_t(MissionCards(m, cards, 5));
-            for (int i = 0; i < a.count; ++i) a.cards[size_t(i)] = cards[i];
-        }
-    }
-    s.View.MissionTag = 'T';
 }

@@ -1,7 +1,6 @@
-// The end of a hand: a normal win with its multipliers, a special win, or a draw; the result
-// panel's texts and the booking of wins, losses and money.
-#include "replay/Replay.h"
-#include "scoring/Settlement.h"
+// The end of a hand: a normal win's multipliers, a special win's money, and the result panel's
+// texts.
+#include "scoring/Scoring.h"
 
 #include <cmath>
 
@@ -77,24 +76,13 @@ QString ResultBodyText(const HandState& s) {
     }
 }
 
-void Replay::SettleWin(int w) {
-    if (s.View.ResultShown) return; // one settlement per hand
-    CountScore(0);
-    CountScore(1);
+WinPoints SettleNormalWin(const HandState& s, int w, int m, bool streak) {
     const PlayerState& win = s.Players[size_t(w)];
     const PlayerState& lose = s.Players[size_t(1 - w)];
-    const int sc = win.Score, g = win.GoCount, sh = win.ShakeCount, bp = win.BrightPoints, pp = win.PiPoints;
-    const int ad = win.AnimalDouble, fp = win.FirstPpeok, an = win.AnimalCount;
-
-    int m = 0;
-    if (s.Round.MissionOn == u"1") {
-        m = MissionRate(w);
-        s.View.ResultMark = m >= 1 ? 0 : 1;
-        if (recording()) push(Act::MissionMark).index = s.View.ResultMark;
-    }
+    const int g = win.GoCount, sh = win.ShakeCount, bp = win.BrightPoints;
     // Each item is listed before it multiplies.
     uint16_t items = 0;
-    int P = sc + g;
+    int P = win.Score + g;
     if (g > 0) {
         items |= ItemGo;
         if (g >= 3) multiply(P, std::pow(2.0, g - 2));
@@ -107,11 +95,11 @@ void Replay::SettleWin(int w) {
         items |= ItemShake;
         multiply(P, std::pow(2.0, sh));
     }
-    if (fp == 1) {
+    if (win.FirstPpeok == 1) {
         items |= ItemFirstPpeok;
         multiply(P, 2);
     }
-    if (ad == 1) {
+    if (win.AnimalDouble == 1) {
         items |= ItemManyAnimals;
         multiply(P, 2);
     }
@@ -130,129 +118,23 @@ void Replay::SettleWin(int w) {
             items |= ItemNoBright;
             multiply(P, 2);
         }
-        if (pp >= 1 && lose.PiCount <= 7) {
+        if (win.PiPoints >= 1 && lose.PiCount <= 7) {
             items |= ItemNoPi;
             multiply(P, 2);
         }
-        if (an >= 5 && lose.AnimalCount == 0) {
+        if (win.AnimalCount >= 5 && lose.AnimalCount == 0) {
             items |= ItemNoAnimal;
             multiply(P, 2);
         }
     }
-    if (winnerSounds(w)) {
+    if (streak) {
         items |= ItemStreak;
         multiply(P, 10);
     }
-    const double M = double(P) * s.Round.PointValueNumber;
-    s.End = Ending::Win;
-    s.Winner = int8_t(w);
-    s.Points = P;
-    s.MoneyBooked = M;
-    s.ResultItems = items;
-    s.ResultGo = int16_t(g);
-    s.ResultShake = int16_t(sh);
-    s.ResultMission = int16_t(m);
-    if (recording()) {
-        SetLabel(LabelId::ResultTitle, -1, ResultTitleText(s));
-        SetLabel(LabelId::ResultText, -1, ResultBodyText(s));
-    }
-    s.TopLeads = int16_t(w);
-    book(w, M);
-    s.View.ResultShown = true;
-    if (recording()) push(Act::ResultPanel).visible = true;
+    return {P, items};
 }
 
-// The winner's voice and the closing sound; true when player 0 won and the five-wins bonus
-// applies (its item and multiplier come before the sounds in the result).
-bool Replay::winnerSounds(int w) {
-    const QChar voice = s.Players[size_t(w)].Voice;
-    if (w == 1) {
-        Sound_Play(Snd::NOTGOOD, false, voice, 0);
-        Sound_Play(Snd::LOSE, false, QChar(), 0);
-        return false;
-    }
-    Sound_Play(Snd::GOOD, false, voice, 0);
-    Sound_Play(Snd::WINNER, false, QChar(), 0);
-    return s.Round.StreakOption == u"1";
-}
-
-void Replay::book(int w, double M) {
-    for (int p = 0; p < 2; ++p) {
-        PlayerState& pl = s.Players[size_t(p)];
-        if (p == w) {
-            ++pl.Wins;
-            pl.Money += M;
-        } else {
-            ++pl.Losses;
-            pl.Money -= M;
-        }
-        game_DRAWJUMSU(p);
-    }
-}
-
-void Replay::SettleSpecialWin(int w, char kind) {
-    if (s.View.ResultShown) return; // one settlement per hand
-    double M = s.Round.PointValueNumber * (kind == 'C' ? double(s.Round.ChongtongRate) : 100.0);
-    uint16_t items = 0;
-    if (winnerSounds(w)) {
-        items |= ItemStreak;
-        M *= 10;
-    }
-    book(w, M);
-    s.End = kind == 'C' ? Ending::Chongtong : Ending::ThreePpeok;
-    s.Winner = int8_t(w);
-    s.Points = 0;
-    s.MoneyBooked = M;
-    s.ResultItems = items;
-    if (recording()) {
-        SetLabel(LabelId::ResultTitle, -1, ResultTitleText(s));
-        SetLabel(LabelId::ResultText, -1, ResultBodyText(s));
-    }
-    s.View.ResultShown = true;
-    if (recording()) push(Act::ResultPanel).visible = true;
-}
-
-void Replay::SettleDraw() {
-    if (s.View.ResultShown) return; // one settlement per hand
-    s.End = Ending::Draw;
-    s.Winner = -1;
-    s.Points = 0;
-    s.MoneyBooked = 0;
-    s.ResultItems = 0;
-    if (recording()) {
-        SetLabel(LabelId::ResultTitle, -1, ResultTitleText(s));
-        SetLabel(LabelId::ResultText, -1, ResultBodyText(s));
-    }
-    Sound_Play(Snd::HMM, false, s.Players[0].Voice, 0);
-    Sound_Play(Snd::NOWIN, false, QChar(), 0);
-    ++s.Players[0].Draws;
-    ++s.Players[1].Draws;
-    s.View.ResultShown = true;
-    if (recording()) push(Act::ResultPanel).visible = true;
-}
-
-bool Replay::CheckChongtong(int p) {
-    int month = 0;
-    for (int m = 1; m <= 12 && !month; ++m)
-        if (BitCount(s.Where[size_t(p)] & monthMask(m)) == 4) month = m;
-    if (!month) return false;
-    if (s.View.CommonPanel != 0) {
-        s.View.CommonPanel = 0;
-        if (recording()) push(Act::CommonPanel).index = 0;
-    }
-    ShowChongtong(p, month);
-    SettleSpecialWin(p, 'C');
-    return true;
-}
-
-void Replay::ShowChongtong(int, int month) {
-    s.View.CommonPanel = 2;
-    if (recording()) {
-        Action& a = push(Act::CommonPanel);
-        a.index = 2;
-        for (int c = 4 * (month - 1); c < 4 * month && a.count < 4; ++c) a.cards[size_t(a.count++)] = int16_t(c);
-    }
-    Sound_Play(Snd::CHONG, true, QChar(), 0.3);
-    s.View.CommonPanel = 0;
-    if (recording()) push(Act::CommonPanel).index = 0;
+double SpecialWinMoney(const RoundState& r, bool chongtong, bool streak) {
+    const double M = r.PointValueNumber * (chongtong ? double(r.ChongtongRate) : 100.0);
+    return streak ? M * 10 : M;
 }

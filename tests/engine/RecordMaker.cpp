@@ -1,6 +1,6 @@
 #include "RecordMaker.h"
 
-#include "replay/Replay.h"
+#include "replay/Session.h"
 
 #include <algorithm>
 
@@ -8,17 +8,15 @@ namespace {
 
 QString cardText(int c) { return QString::number(c); }
 
-// The table cards of a month, with the played card when it already lies there.
-QList<int> tableCardsOfMonth(const Replay& r, int month) {
-    QList<int> out;
-    for (int c = 0; c < 48; ++c)
-        if (r.s.Cards[size_t(c)].Place == OnTable && r.s.Cards[size_t(c)].Month == month) out.append(c);
-    return out;
+// The table cards of a month.
+QList<int> tableCardsOfMonth(const HandState& s, int month) {
+    const TableMatches m = MatchesOnTable(s, month);
+    return QList<int>(m.cards.begin(), m.cards.begin() + m.count);
 }
 
-int nextFlip(const Replay& r) {
-    for (int i = r.s.Round.DeckTop; i < r.s.Round.DeckEnd; ++i)
-        if (r.s.Round.Deck[size_t(i)] < 48) return r.s.Round.Deck[size_t(i)];
+int nextFlip(const HandState& s) {
+    for (int i = s.Round.DeckTop; i < s.Round.DeckEnd; ++i)
+        if (s.Round.Deck[size_t(i)] < 48) return s.Round.Deck[size_t(i)];
     return -1;
 }
 
@@ -26,14 +24,6 @@ QString moveText(const QString& code, int player, const QList<QString>& rest) {
     QString m = code + QLatin1Char('*') + QString::number(player) + QLatin1Char('*');
     for (const QString& x : rest) m += x + QLatin1Char('*');
     return m;
-}
-
-// Performs one entry on the replay; true when it was performed.
-bool perform(Replay& r, const QString& entry) {
-    r.s.Runs = entry + QLatin1Char('^');
-    r.s.MoveList = {{0, int32_t(entry.size())}, {int32_t(entry.size() + 1), 0}};
-    r.s.MoveIndex = 0;
-    return r.ReplayStep();
 }
 
 } // namespace
@@ -53,21 +43,21 @@ GameRecord MakeRandomRecord(QRandomGenerator& rng) {
     rec.cont = QStringLiteral("random");
     rec.wtime = QStringLiteral("2024-01-01 10:00:00");
 
-    Replay sim;
+    ReplaySession sim;
     GameRecord start = rec;
     start.runs = QStringLiteral("^");
-    sim.PrepareReplay(start);
-    sim.game_START(start);
-    int mover = sim.s.FirstSeat;
+    sim.load(start);
+    const HandState& s = sim.state();
+    int mover = s.FirstSeat;
     QString runs;
-    for (int guard = 0; guard < 40 && sim.s.End == Ending::Unfinished; ++guard) {
-        if (sim.s.Players[0].MoveCount >= 10 && sim.s.Players[1].MoveCount >= 10) break;
+    for (int guard = 0; guard < 40 && s.End == Ending::Unfinished; ++guard) {
+        if (s.Players[0].MoveCount >= 10 && s.Players[1].MoveCount >= 10) break;
         QList<int> hand;
         for (int c = 0; c < CardCount; ++c)
-            if (sim.s.Cards[size_t(c)].Place == mover) hand.append(c);
+            if (s.Cards[size_t(c)].Place == mover) hand.append(c);
         QList<int> bombs;
         for (int i = 0; i < BombImages; ++i)
-            if (sim.s.View.BombTag[size_t(mover)][size_t(i)] == mover) bombs.append(i);
+            if (s.View.BombTag[size_t(mover)][size_t(i)] == mover) bombs.append(i);
         if (hand.isEmpty() && bombs.isEmpty()) break;
         QString code = QStringLiteral("PS");
         QList<QString> items;
@@ -81,11 +71,11 @@ GameRecord MakeRandomRecord(QRandomGenerator& rng) {
             if (card >= 48) {
                 code = QStringLiteral("SP");
             } else {
-                const int month = sim.s.Cards[size_t(card)].Month;
+                const int month = s.Cards[size_t(card)].Month;
                 QList<int> same;
                 for (int c : hand)
-                    if (c != card && c < 48 && sim.s.Cards[size_t(c)].Month == month) same.append(c);
-                const QList<int> onTable = tableCardsOfMonth(sim, month);
+                    if (c != card && c < 48 && s.Cards[size_t(c)].Month == month) same.append(c);
+                const QList<int> onTable = tableCardsOfMonth(s, month);
                 if (same.size() == 2 && onTable.size() == 1) {
                     code = QStringLiteral("BO");
                     items.append(cardText(same[0]));
@@ -102,10 +92,10 @@ GameRecord MakeRandomRecord(QRandomGenerator& rng) {
             }
         }
         if (code != u"SP") {
-            const int F = nextFlip(sim);
+            const int F = nextFlip(s);
             if (F >= 0) {
-                QList<int> fm = tableCardsOfMonth(sim, sim.s.Cards[size_t(F)].Month);
-                if (card >= 0 && card < 48 && sim.s.Cards[size_t(card)].Month == sim.s.Cards[size_t(F)].Month && fm.isEmpty())
+                QList<int> fm = tableCardsOfMonth(s, s.Cards[size_t(F)].Month);
+                if (card >= 0 && card < 48 && s.Cards[size_t(card)].Month == s.Cards[size_t(F)].Month && fm.isEmpty())
                     fm.append(card);
                 if (fm.size() == 2) {
                     items.append(QStringLiteral("CB"));
@@ -118,20 +108,20 @@ GameRecord MakeRandomRecord(QRandomGenerator& rng) {
             }
         }
         // What the move does without a call: is the mover then asked for one?
-        Replay trial(sim.s);
-        perform(trial, moveText(code, mover, items));
-        const PlayerState& after = trial.s.Players[size_t(mover)];
-        if (code != u"SP" && trial.s.End == Ending::Unfinished && after.Score >= 7 && after.GoScore < after.Score)
+        ReplaySession trial = sim;
+        trial.perform(moveText(code, mover, items));
+        const PlayerState& after = trial.state().Players[size_t(mover)];
+        if (code != u"SP" && !trial.settled() && after.Score >= 7 && after.GoScore < after.Score)
             items.append(after.GoCount < 4 && rng.bounded(8) ? QStringLiteral("GO") : QStringLiteral("ST"));
         const QString entry = moveText(code, mover, items);
-        perform(sim, entry);
+        sim.perform(entry);
         runs += entry + QLatin1Char('^');
         if (code != u"SP") mover = 1 - mover;
     }
     rec.runs = runs + QLatin1Char('^');
-    if (sim.s.End != Ending::Unfinished && sim.s.Winner >= 0) {
-        const bool ownerWon = sim.s.Winner == 0;
-        rec.gos = ownerWon ? QString::number(sim.s.Players[0].GoCount) : QStringLiteral("-") + QString::number(sim.s.Players[0].GoCount);
+    if (s.End != Ending::Unfinished && s.Winner >= 0) {
+        const bool ownerWon = s.Winner == 0;
+        rec.gos = ownerWon ? QString::number(s.Players[0].GoCount) : QStringLiteral("-") + QString::number(s.Players[0].GoCount);
     }
     return rec;
 }

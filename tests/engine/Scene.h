@@ -3,17 +3,19 @@
 // so that one move can be performed on exactly that position and its effects looked at.
 
 #include "records/AppConfig.h"
-#include "replay/Replay.h"
+#include "replay/Session.h"
 
 #include <QList>
 #include <QStringList>
 #include <algorithm>
 
 struct Scene {
-    Replay r;
+    ReplaySession session;
+    Replay& r = session.engine(); // the position is set up on the rules directly
     std::vector<uint8_t> sounds;
     Timeline timeline;
 
+    Scene(const Scene&) = delete;
     explicit Scene(QChar voice0 = QLatin1Char('M'), QChar voice1 = QLatin1Char('M')) {
         r.s.Round.CardTotal = CardCount;
         r.s.Round.BonusCount = CardCount - 48;
@@ -38,7 +40,7 @@ struct Scene {
                     slot = r.s.Cards[size_t(o)].Slot;
                     ++height;
                 }
-            if (slot < 0) slot = r.FirstFreeSlot();
+            if (slot < 0) slot = FirstFreeSlot(r.s);
             r.setPlace(c, OnTable);
             CardState& k = r.s.Cards[size_t(c)];
             k.Slot = int16_t(slot);
@@ -73,16 +75,15 @@ struct Scene {
         return *this;
     }
 
-    // Performs one move entry (as the record writes it, without the final "^").
+    // Performs one move entry (as the record writes it, without the final "^"); its actions are
+    // added to `timeline` when asked for.
     Scene& play(const QString& entry, bool withTimeline = false) {
-        r.s.Runs = entry + QLatin1Char('^');
-        r.s.MoveList = {{0, int32_t(entry.size())}, {int32_t(entry.size() + 1), 0}};
-        r.s.MoveIndex = 0;
-        r.soundLog = &sounds;
-        if (withTimeline) r.timeline = &timeline;
-        r.ReplayStep();
-        r.soundLog = nullptr;
-        r.timeline = nullptr;
+        session.setSoundLog(&sounds);
+        session.setRecording(withTimeline);
+        session.perform(entry);
+        for (const Action& a : session.timeline().actions) timeline.actions.push_back(a);
+        session.clearTimeline();
+        session.setSoundLog(nullptr);
         return *this;
     }
 

@@ -1,11 +1,14 @@
-// Whole hands: nonsense records replayed without harm, plausible records keeping every card in
-// one place, the same hand with and without a timeline, and a replay cloned half-way.
+// Whole hands through the replay session: nonsense records replayed without harm, plausible
+// records keeping every card in one place, the same hand with and without a timeline, the
+// timeline's steps, a session cloned half-way, and seeking.
 #include "RecordMaker.h"
 
 #include "records/AppConfig.h"
-#include "replay/Headless.h"
+#include "replay/Session.h"
+#include "scoring/Scoring.h"
 
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -14,7 +17,7 @@ namespace {
 QString brokenInvariant(const HandState& s) {
     for (int c = 0; c < CardCount; ++c) {
         const int place = s.Cards[size_t(c)].Place;
-        const int where = Replay::whereIndex(place);
+        const int where = WhereIndex(place);
         for (int i = 0; i < 5; ++i)
             if (bool(s.Where[size_t(i)] >> c & 1) != (i == where)) return QStringLiteral("location set of card %1").arg(c);
     }
@@ -97,6 +100,7 @@ private slots:
     void nonsense();
     void plausibleHands();
     void timelineChangesNothing();
+    void stepsFollowTheStream();
     void cloneGoesOnAlike();
 };
 
@@ -124,6 +128,13 @@ void TstReplay::nonsense_data() {
     QTest::newRow("the same card played again and again") << good << "PS*0*18*^PS*0*18*^PS*0*18*^PS*0*18*^^" << "";
 }
 
+// Plays a record to its end through a session.
+void playAll(ReplaySession& session, const GameRecord& rec) {
+    session.load(rec);
+    while (session.next()) {
+    }
+}
+
 void TstReplay::nonsense() {
     QFETCH(QString, whatoo);
     QFETCH(QString, runs);
@@ -135,15 +146,18 @@ void TstReplay::nonsense() {
     rec.P1 = players.isEmpty() ? QStringLiteral("a^b^M^1^1^1^1^") : players;
     rec.P2 = players;
     for (bool withTimeline : {false, true}) {
-        Replay r;
-        Timeline t;
-        if (withTimeline) r.timeline = &t;
+        ReplaySession session;
+        session.setRecording(withTimeline);
         std::vector<uint8_t> sounds;
-        ReplayWholeHand(r, rec, &sounds);
-        const QString broken = brokenInvariant(r.s);
+        session.setSoundLog(&sounds);
+        playAll(session, rec);
+        const QString broken = brokenInvariant(session.state());
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
         for (uint8_t s : sounds) QVERIFY(s < SoundSlotCount);
-        for (const Action& a : t.actions) QVERIFY(!DescribeAction(a).isEmpty());
+        for (const Action& a : session.timeline().actions) QVERIFY(!DescribeAction(a).isEmpty());
+        // Seeking anywhere in such a stream is as harmless as playing it.
+        session.seek(1);
+        QVERIFY(brokenInvariant(session.state()).isEmpty());
     }
 }
 
@@ -152,18 +166,19 @@ void TstReplay::plausibleHands() {
     int settled = 0;
     for (int i = 0; i < 300; ++i) {
         const GameRecord rec = MakeRandomRecord(rng);
-        Replay r;
-        ReplayWholeHand(r, rec);
-        const QString broken = brokenInvariant(r.s);
+        ReplaySession session;
+        playAll(session, rec);
+        const HandState& s = session.state();
+        const QString broken = brokenInvariant(s);
         QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("record %1: %2").arg(i).arg(broken)));
         // Nothing gets lost: every dealt card is in a hand, on the table, won or still in the deck.
         int placed = 0;
-        for (int c = 0; c < r.s.Round.CardTotal; ++c) placed += r.s.Cards[size_t(c)].Place != InDeck;
-        QCOMPARE(placed + (r.s.Round.DeckEnd - r.s.Round.DeckTop), r.s.Round.CardTotal);
+        for (int c = 0; c < s.Round.CardTotal; ++c) placed += s.Cards[size_t(c)].Place != InDeck;
+        QCOMPARE(placed + (s.Round.DeckEnd - s.Round.DeckTop), s.Round.CardTotal);
         // Money moves from the loser to the winner and nowhere else.
-        if (r.s.End != Ending::Unfinished) ++settled;
+        if (session.settled()) ++settled;
         const double before = SplitPlayerLine(rec.P1)[3].toDouble() + SplitPlayerLine(rec.P2)[3].toDouble();
-        QCOMPARE(r.s.Players[0].Money + r.s.Players[1].Money, before);
+        QCOMPARE(s.Players[0].Money + s.Players[1].Money, before);
     }
     QVERIFY(settled > 200);
 }
@@ -172,21 +187,77 @@ void TstReplay::timelineChangesNothing() {
     QRandomGenerator rng(7);
     for (int i = 0; i < 100; ++i) {
         const GameRecord rec = MakeRandomRecord(rng);
-        Replay plain, drawn;
-        Timeline t;
-        drawn.timeline = &t;
+        ReplaySession plain, drawn;
+        drawn.setRecording(true);
         std::vector<uint8_t> a, b;
-        ReplayWholeHand(plain, rec, &a);
-        ReplayWholeHand(drawn, rec, &b);
-        const QString diff = difference(plain.s, drawn.s);
+        plain.setSoundLog(&a);
+        drawn.setSoundLog(&b);
+        playAll(plain, rec);
+        playAll(drawn, rec);
+        const QString diff = difference(plain.state(), drawn.state());
         QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1: %2").arg(i).arg(diff)));
         QVERIFY(a == b);
         // The timeline holds every sound that was played, in the same order.
+        const Timeline& t = drawn.timeline();
         std::vector<uint8_t> fromTimeline;
         for (const Action& x : t.actions)
-            if (x.kind == Act::Sound) fromTimeline.push_back(uint8_t(x.index));
+            if (const auto* sound = std::get_if<act::Sound>(&x)) fromTimeline.push_back(uint8_t(sound->slot));
         QVERIFY(fromTimeline.size() >= b.size());
         QVERIFY(std::equal(b.begin(), b.end(), fromTimeline.end() - qsizetype(b.size())));
+    }
+}
+
+void TstReplay::stepsFollowTheStream() {
+    QRandomGenerator rng(11);
+    for (int i = 0; i < 50; ++i) {
+        const GameRecord rec = MakeRandomRecord(rng);
+        ReplaySession session;
+        session.setRecording(true);
+        playAll(session, rec);
+        const Timeline& t = session.timeline();
+        // The deal, then one step per move of the stream, each knowing its move; together they
+        // hold every action once, in order.
+        QCOMPARE(int(t.steps.size()), 1 + session.moveCount());
+        QCOMPARE(t.steps[0].kind, StepKind::Deal);
+        QVERIFY(std::holds_alternative<act::ResetBoard>(t.stepActions(0).front()));
+        size_t total = 0;
+        for (size_t k = 0; k < t.steps.size(); ++k) {
+            if (k > 0) {
+                QCOMPARE(t.steps[k].kind, StepKind::Move);
+                QCOMPARE(t.steps[k].move, int(k) - 1);
+            }
+            QCOMPARE(size_t(t.steps[k].begin), total);
+            total += t.stepActions(k).size();
+        }
+        QCOMPARE(total, t.actions.size());
+        // The last move's events say how the hand ended.
+        QCOMPARE(bool(t.steps.back().events & EvSettled), session.settled());
+
+        // No label is written with exactly what it already shows.
+        struct Shown {
+            QString text;
+            bool visible = true;
+            int x = 0, y = 0;
+        };
+        std::map<std::pair<int, int>, Shown> labels;
+        for (const Action& a : t.actions) {
+            if (std::holds_alternative<act::ResetBoard>(a)) labels.clear();
+            const auto* l = std::get_if<act::Label>(&a);
+            if (!l) continue;
+            const auto key = std::make_pair(int(l->id), int(l->player));
+            const auto it = labels.find(key);
+            Shown now{l->text, l->visible, l->hasPos ? l->x : 0, l->hasPos ? l->y : 0};
+            if (it != labels.end()) {
+                if (!l->hasPos) {
+                    now.x = it->second.x;
+                    now.y = it->second.y;
+                }
+                QVERIFY2(now.text != it->second.text || now.visible != it->second.visible || now.x != it->second.x ||
+                             now.y != it->second.y,
+                         qPrintable(DescribeAction(a)));
+            }
+            labels[key] = now;
+        }
     }
 }
 
@@ -194,28 +265,35 @@ void TstReplay::cloneGoesOnAlike() {
     QRandomGenerator rng(99);
     for (int i = 0; i < 50; ++i) {
         const GameRecord rec = MakeRandomRecord(rng);
-        Replay r;
-        r.PrepareReplay(rec);
-        r.game_START(rec);
-        const int half = int(r.s.MoveList.size()) / 2;
-        for (int m = 0; m < half; ++m) r.ReplayStep();
-        const HandState atHalf = r.s;
-        Replay clone(r.s);
-        while (r.ReplayStep()) {
+        ReplaySession session;
+        session.load(rec);
+        const int half = session.moveCount() / 2;
+        for (int m = 0; m < half; ++m) session.next();
+        const HandState atHalf = session.state();
+        ReplaySession clone = session;
+        while (session.next()) {
         }
-        while (clone.ReplayStep()) {
+        while (clone.next()) {
         }
-        const QString diff = difference(r.s, clone.s);
+        const QString diff = difference(session.state(), clone.state());
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        // Seeking: the first moves again from the start, without a timeline, give the state that
-        // stepping there with one gave.
-        Replay seek;
-        seek.PrepareReplay(rec);
-        seek.game_START(rec);
-        Timeline t;
-        seek.timeline = &t;
-        for (int m = 0; m < half; ++m) seek.ReplayStep();
-        QVERIFY(difference(seek.s, atHalf).isEmpty());
+        const HandState atEnd = session.state();
+
+        // Seeking back, forward and back again gives exactly the states that playing gave, with a
+        // timeline or without.
+        session.setRecording(true);
+        session.seek(half);
+        QVERIFY(difference(session.state(), atHalf).isEmpty());
+        QVERIFY(session.timeline().actions.empty());
+        session.seek(session.moveCount());
+        QVERIFY(difference(session.state(), atEnd).isEmpty());
+        session.seek(half);
+        QVERIFY(difference(session.state(), atHalf).isEmpty());
+        // From there the next move is written as one step of its own.
+        if (session.next()) {
+            QCOMPARE(int(session.timeline().steps.size()), 1);
+            QCOMPARE(session.timeline().steps[0].move, half);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // opponent, the reading of a move's items, and the table queries the rules ask.
 #include "Scene.h"
 
+#include "records/Numbers.h"
+
 #include <QTest>
 
 using Cards = QList<int>;
@@ -205,12 +207,12 @@ void TstRules::bonusCardOfAPpeokWaitsForThePile() {
     sc.table({36, 1}).hand(0, {0}).hand(1, {3, 40}).deck({48, 2, 44});
     sc.play(QStringLiteral("PS*0*0*"));
     QCOMPARE(sc.r.s.Cards[48].Place, int16_t(OnTable));
-    QCOMPARE(sc.r.s.View.Pictures[48].Tag, 'S');
+    QCOMPARE(sc.r.s.View.Pictures[48].Tag, CardTag::AwaitsPpeokPile);
     QCOMPARE(sc.captured(0), Cards{});
     // Player 1 takes the pile with the fourth card: the waiting bonus card goes to him.
     sc.play(QStringLiteral("PS*1*3*"));
     QVERIFY(sc.captured(1).contains(48));
-    QCOMPARE(sc.r.s.View.Pictures[48].Tag, char(0));
+    QCOMPARE(sc.r.s.View.Pictures[48].Tag, CardTag::None);
 }
 
 void TstRules::femaleMoverIsNeverCountedAloud() {
@@ -328,7 +330,7 @@ void TstRules::tableQueries() {
     Scene sc;
     sc.table({0, 1, 36});
     // Matches in card order, the pile's slot.
-    Replay::Matches m = sc.r.ListTableMatches(2);
+    TableMatches m = sc.r.ListTableMatches(2);
     QCOMPARE(m.count, 2);
     QCOMPARE(m.cards[0], int16_t(0));
     QCOMPARE(m.cards[1], int16_t(1));
@@ -520,7 +522,7 @@ void TstRules::movesOnlyFromOwnHand() {
     QCOMPARE(int(sc.r.s.Round.DeckTop), 0);
     sc.play(QStringLiteral("PS*2*0*")); // no such player: the step only advances
     QCOMPARE(sc.r.s.Players[0].MoveCount, int16_t(0));
-    QCOMPARE(sc.r.s.MoveIndex, 1);
+    QCOMPARE(sc.r.s.MoveIndex, 2);
 }
 
 void TstRules::shakeThenLay() {
@@ -563,26 +565,26 @@ void TstRules::secondPlayersDealtTripleBombs() {
 
 void TstRules::menuButtons() {
     Replay r;
-    for (int i = 0; i < 5; ++i) r.PressMenu(2);
+    for (int i = 0; i < 5; ++i) r.PressMenu(MenuButton::Faster);
     QCOMPARE(r.s.ReplayInterval, 200);
-    for (int i = 0; i < 10; ++i) r.PressMenu(1);
+    for (int i = 0; i < 10; ++i) r.PressMenu(MenuButton::Slower);
     QCOMPARE(r.s.ReplayInterval, 1800);
-    r.PressMenu(0);
+    r.PressMenu(MenuButton::Sound);
     QCOMPARE(r.s.SoundCaption, QStringLiteral("소리끔"));
     QCOMPARE(r.s.Round.EffectsOn, QStringLiteral("0"));
     QCOMPARE(r.s.Round.VoicesOn, QStringLiteral("0"));
-    r.PressMenu(0);
+    r.PressMenu(MenuButton::Sound);
     QCOMPARE(r.s.SoundCaption, QStringLiteral("소리켬"));
     QCOMPARE(r.s.Round.EffectsOn, QStringLiteral("1"));
     // The end button does nothing while no replay runs; during one it stops the rules.
-    r.PressMenu(4);
+    r.PressMenu(MenuButton::End);
     QCOMPARE(r.s.p_GAMEEND, int16_t(0));
     GameRecord rec;
     for (int c = 0; c < 48; ++c) rec.whatoo += QString::number(c) + QLatin1Char('^');
     rec.runs = QStringLiteral("PS*0*18*^PS*1*8*^^");
     r.PrepareReplay(rec);
     r.game_START(rec);
-    r.PressMenu(4);
+    r.PressMenu(MenuButton::End);
     QCOMPARE(r.s.p_GAMEEND, int16_t(-1));
     r.ReplayStep();
     QCOMPARE(r.s.Cards[18].Place, int16_t(0));

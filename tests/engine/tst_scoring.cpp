@@ -2,8 +2,8 @@
 // wins, the draw, missions, and the texts of the players' panels.
 #include "Scene.h"
 
-#include "scoring/Missions.h"
-#include "scoring/Settlement.h"
+#include "records/Numbers.h"
+#include "scoring/Scoring.h"
 
 #include <QTest>
 
@@ -228,7 +228,7 @@ void TstScoring::specialWin() {
     GameRecord rec;
     rec.options = options;
     sc.r.PrepareReplay(rec);
-    sc.r.SettleSpecialWin(winner, kind[0].toLatin1());
+    sc.r.SettleSpecialWin(winner, SpecialWin(kind[0].toLatin1()));
     QCOMPARE(sc.r.s.End, kind == u"C" ? Ending::Chongtong : Ending::ThreePpeok);
     QCOMPARE(sc.r.s.MoneyBooked, money);
     QCOMPARE(sc.r.s.Players[size_t(winner)].Money, money);
@@ -300,7 +300,7 @@ void TstScoring::missionShownOnceBeforeFirstMove() {
     sc.r.s.Round.MissionNo = 5;
     sc.table({36}).hand(0, {0, 20}).hand(1, {40, 41}).deck({4, 8, 44});
     sc.play(QStringLiteral("PS*0*0*"), true);
-    QCOMPARE(sc.r.s.View.MissionTag, 'T');
+    QCOMPARE(sc.r.s.View.Mission, MissionTag::Shown);
     QCOMPARE(sc.r.s.View.MissionTitle, QStringLiteral("승리시 [3배] 획득~"));
     const QStringList first = sc.actions();
     QCOMPARE(first.mid(0, 2), (QStringList{"MissionFrame 1", "Pause 0.1"}));
@@ -357,8 +357,9 @@ void TstScoring::goStop() {
     p.PpeokCount = int16_t(ppeoks);
     sc.r.s.Players[size_t(1 - mover)].MoveCount = int16_t(otherMoves);
     sc.r.s.Round.StopScore = stopScore;
+    sc.r.s.Round.StopPoints = LeadingWhole(stopScore);
     sc.r.s.PendingCall = Call(call);
-    sc.r.s.View.Pictures[32].Tag = 0;
+    sc.r.s.View.Pictures[32].Tag = CardTag::None;
     sc.r.timeline = &sc.timeline;
     sc.r.soundLog = &sc.sounds;
     bool gukjin = false;
@@ -384,7 +385,7 @@ void TstScoring::gukjinChosenAsPi() {
     sc.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
     sc.play(QStringLiteral("PS*0*32*GU*1*"));
     QCOMPARE(sc.r.s.Cards[32].Kind, int16_t(KindPi));
-    QCOMPARE(sc.r.s.View.Pictures[32].Tag, char(0));
+    QCOMPARE(sc.r.s.View.Pictures[32].Tag, CardTag::None);
     const PlayerBoard& b = sc.r.s.Boards[0];
     QCOMPARE(b.CapturedCount[KindAnimal], int16_t(0));
     QCOMPARE(b.CapturedCount[KindPi], int16_t(1));
@@ -400,7 +401,7 @@ void TstScoring::gukjinKeptAsAnimalStillCalls() {
     sc.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
     sc.play(QStringLiteral("PS*0*32*GU*0*GO*"));
     QCOMPARE(sc.r.s.Cards[32].Kind, int16_t(KindAnimal));
-    QCOMPARE(sc.r.s.View.Pictures[32].Tag, char(0));
+    QCOMPARE(sc.r.s.View.Pictures[32].Tag, CardTag::None);
     QCOMPARE(sc.r.s.Players[0].GoCount, int16_t(1));
     // Chosen as pi: the new score (8 + 2 pi more = 10) is what the go remembers.
     Scene pi;

@@ -2,6 +2,8 @@
 // it is played.
 #include "Scene.h"
 
+#include "replay/Session.h"
+
 #include <QTest>
 
 class TstTimeline : public QObject {
@@ -56,7 +58,6 @@ void TstTimeline::kiss() {
         "Label PiCount p0 \"\" hidden",
         "MoveCard 1 326,158>245,515 36x55",
         "Sound TUCK",
-        "Label PiCount p0 \"\" hidden",
         "Sound M\\1EA",
         "MoveCard 26 4,8>4,457 36x55",
         "Sound TUCK",
@@ -64,7 +65,6 @@ void TstTimeline::kiss() {
         "Label PiCount p0 \"1\"",
         "Label PiCount p1 \"\" hidden",
         "Label PiCount p1 \"0\" hidden",
-        "Label PiCount p0 \"1\"",
         "CardPlace 20 389,456",
     });
 }
@@ -130,7 +130,6 @@ void TstTimeline::bombWithBombCards() {
         "Label PiCount p0 \"\" hidden",
         "MoveCard 1 330,160>245,515 36x55",
         "Sound TUCK",
-        "Label PiCount p0 \"\" hidden",
         "MoveCard 2 337,165>4,457 36x55",
         "Sound TUCK",
         "Label PiCount p0 \"\" hidden @41,469",
@@ -149,7 +148,6 @@ void TstTimeline::bombWithBombCards() {
         "Label PiCount p0 \"3\"",
         "Label PiCount p1 \"\" hidden",
         "Label PiCount p1 \"0\" hidden",
-        "Label PiCount p0 \"3\"",
         "CardPlace 20 389,456",
     });
 }
@@ -179,10 +177,6 @@ void TstTimeline::go() {
         "Label Points p0 \"7\"",
         "MoveCard 1 316,150>245,515 36x55",
         "Sound TUCK",
-        "Label PiCount p0 \"16\"",
-        "Label Points p0 \"7\"",
-        "Label PiCount p0 \"16\"",
-        "Label Points p0 \"7\"",
         "Label Go p0 \"1\"",
         "Sound M\\GO1",
         "Effect 1 424,310 1.5",
@@ -196,38 +190,46 @@ void TstTimeline::dealShowsEveryCard() {
     rec.runs = QStringLiteral("^");
     rec.P1 = QStringLiteral("a^b^M^100^1^0^0^");
     rec.P2 = QStringLiteral("c^d^F^200^0^1^0^");
-    Replay r;
-    Timeline t;
-    r.timeline = &t;
-    r.PrepareReplay(rec);
-    r.game_START(rec);
+    ReplaySession session;
+    session.setRecording(true);
+    session.load(rec);
+    const Timeline& t = session.timeline();
+    // The deal is the timeline's first step, and so far its only one.
+    QCOMPARE(int(t.steps.size()), 1);
+    QCOMPARE(t.steps[0].kind, StepKind::Deal);
+    QCOMPARE(t.stepActions(0).size(), t.actions.size());
     // Every dealt card stands face down in the slanted pile, then is dealt in groups.
     QSet<int> stacked, dealt;
     int groups = 0, shuffles = 0;
     for (const Action& a : t.actions) {
-        if (a.kind == Act::CardPlace && a.faceDown) stacked.insert(a.card);
-        if (a.kind == Act::DealGroup) {
+        if (const auto* p = std::get_if<act::CardPlace>(&a); p && p->faceDown) stacked.insert(p->card);
+        if (const auto* d = std::get_if<act::DealGroup>(&a)) {
             ++groups;
-            for (int i = 0; i < a.count; ++i) dealt.insert(a.cards[size_t(i)]);
-            QCOMPARE(int(a.count), a.player < 0 ? 4 : 5);
-            QCOMPARE(a.faceUp, a.player != 1);
-            QCOMPARE(int(a.w), a.player == 1 ? 15 : 36);
+            for (int i = 0; i < d->count; ++i) dealt.insert(d->cards[size_t(i)]);
+            QCOMPARE(int(d->count), d->player < 0 ? 4 : 5);
+            QCOMPARE(d->faceUp, d->player != 1);
+            QCOMPARE(int(d->w), d->player == 1 ? 15 : 36);
         }
-        if (a.kind == Act::Shuffle && a.index > 0) ++shuffles;
+        if (const auto* sh = std::get_if<act::Shuffle>(&a); sh && sh->picture > 0) ++shuffles;
     }
     QCOMPARE(stacked.size(), 50);
     QCOMPARE(dealt.size(), 28);
     QCOMPARE(groups, 6);
     QCOMPARE(shuffles, 9);
-    QCOMPARE(t.actions.front().kind, Act::ResetBoard);
-    QCOMPARE(t.actions.back().kind, Act::Sound);
-    QCOMPARE(SoundNames()[size_t(t.actions.back().index)], QStringLiteral("START"));
+    QVERIFY(std::holds_alternative<act::ResetBoard>(t.actions.front()));
+    const auto* last = std::get_if<act::Sound>(&t.actions.back());
+    QVERIFY(last);
+    QCOMPARE(SoundNames()[size_t(last->slot)], QStringLiteral("START"));
     // Stake line, names with their voice icons.
-    bool stake = false;
-    for (const Action& a : t.actions)
-        if (a.kind == Act::Label && a.index == int(LabelId::StakeInfo)) stake = a.text == QStringLiteral("점당 100점, 서비스피: 2장");
+    bool stake = false, maleIcon = false;
+    for (const Action& a : t.actions) {
+        const auto* l = std::get_if<act::Label>(&a);
+        if (l && l->id == LabelId::StakeInfo) stake = l->text == QStringLiteral("점당 100점, 서비스피: 2장");
+        if (l && l->id == LabelId::Nick && l->player == 0) maleIcon = l->maleVoice;
+    }
     QVERIFY(stake);
-    QVERIFY(r.s.TimerOn);
+    QVERIFY(maleIcon);
+    QVERIFY(session.state().TimerOn);
 }
 
 void TstTimeline::soundLookup_data() {

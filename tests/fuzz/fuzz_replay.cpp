@@ -3,7 +3,8 @@
 // line) over a well-formed deal, so that the rules see every kind of nonsense. Every other input
 // is replayed with a timeline as well.
 #include "records/RecordFile.h"
-#include "replay/Headless.h"
+#include "replay/Session.h"
+#include "scoring/Scoring.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,10 +18,9 @@ QString defaultDeal() {
     return out;
 }
 
-void check(const Replay& r) {
-    const HandState& s = r.s;
+void check(const HandState& s) {
     for (int c = 0; c < CardCount; ++c) {
-        const int where = Replay::whereIndex(s.Cards[size_t(c)].Place);
+        const int where = WhereIndex(s.Cards[size_t(c)].Place);
         for (int i = 0; i < 5; ++i)
             if (bool(s.Where[size_t(i)] >> c & 1) != (i == where)) std::abort();
     }
@@ -41,16 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         record.P2 = QString::fromLatin1(lines.value(4, "c^d^F^-1000^3^2^1^"));
         record.gos = QString::fromLatin1(lines.value(5));
     }
-    Replay replay;
+    ReplaySession session;
     std::vector<uint8_t> sounds;
-    Timeline timeline;
-    if (size % 2) replay.timeline = &timeline;
-    ReplayWholeHand(replay, record, &sounds);
-    check(replay);
-    for (const Action& a : timeline.actions) (void)DescribeAction(a);
-    (void)ResultTitleText(replay.s);
-    (void)ResultBodyText(replay.s);
-    (void)MoneyLabelText(replay.s.View.Labels[0]);
-    (void)RecordLabelText(replay.s.View.Labels[1]);
+    session.setSoundLog(&sounds);
+    session.setRecording(size % 2 != 0);
+    session.load(record);
+    while (session.next()) {
+    }
+    const HandState s = session.state();
+    check(s);
+    for (const Action& a : session.timeline().actions) (void)DescribeAction(a);
+    // Seeking back half-way and forward again reaches the same end.
+    session.seek(session.movesPerformed() / 2);
+    session.seek(session.moveCount());
+    if (session.state().End != s.End || session.state().Cards[0].Place != s.Cards[0].Place) std::abort();
+    (void)ResultTitleText(s);
+    (void)ResultBodyText(s);
+    (void)MoneyLabelText(s.View.Labels[0]);
+    (void)RecordLabelText(s.View.Labels[1]);
     return 0;
 }

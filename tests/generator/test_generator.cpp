@@ -2,7 +2,7 @@
 // replayed from their files to the same settlement, and covering every special event.
 #include "cli/Generator.h"
 #include "records/RecordFile.h"
-#include "replay/Headless.h"
+#include "replay/Session.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -77,10 +77,10 @@ class TestGenerator : public QObject {
 private slots:
     void initTestCase() {
         RecordGenerator gen(20261211);
-        gen.afterMove = [&](const Replay& r) {
+        gen.afterMove = [&](const HandState& s) {
             ++movesChecked_;
             if (!firstFault_.isEmpty()) return;
-            const QString fault = checkState(r.s);
+            const QString fault = checkState(s);
             if (!fault.isEmpty()) firstFault_ = QStringLiteral("after move %1: %2").arg(movesChecked_).arg(fault);
         };
         for (int i = 0; i < 1000; ++i) hands_.push_back(gen.next());
@@ -113,8 +113,11 @@ private slots:
             QString why;
             QVERIFY2(ReadRecordBytes(RecordFileBytes(h.record), back, &why), qPrintable(why));
             QCOMPARE(back.runs, h.record.runs);
-            Replay r;
-            ReplayWholeHand(r, back);
+            ReplaySession session;
+            session.load(back);
+            while (session.next()) {
+            }
+            const Replay& r = session.engine();
             const QByteArray where = QByteArray("hand ") + QByteArray::number(n++);
             QVERIFY2(r.s.End == h.ending, where.constData());
             QVERIFY2(r.s.Winner == h.winner, where.constData());
