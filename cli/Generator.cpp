@@ -139,6 +139,8 @@ GeneratedHand RecordGenerator::next(int bonusCards) {
 
 // One hand being made: the record so far and the session that plays it.
 struct RecordGenerator::Hand {
+    Hand(RecordGenerator& generator, GeneratedHand& into) : g(generator), out(into) {}
+
     RecordGenerator& g;
     GeneratedHand& out;
     int bonus = 0;
@@ -485,7 +487,7 @@ bool RecordGenerator::Hand::finish() {
 
 bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
     out = GeneratedHand{};
-    Hand hand{*this, out};
+    Hand hand(*this, out);
     hand.bonus = bonusCards < 0 ? below(6) : std::clamp(bonusCards, 0, 5);
     hand.total = 48 + hand.bonus;
     hand.first = below(2);

@@ -304,7 +304,6 @@ void Replay::DealHandCards(int half, int player) {
 }
 
 void Replay::SettleDealtTable() {
-    const int limit = cardLimit();
     while (true) {
         std::array<int16_t, 5> taken{};
         int n = 0;

@@ -1,0 +1,41 @@
+#pragma once
+// The sound bank: one preloaded sound per slot 0-66 of the sound table, loaded once when the
+// window loads and released when it unloads. The board asks for a slot; the bank decides whether
+// it is heard (the two switches of the sound button, the minimised window).
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QSoundEffect;
+
+class SoundBank : public QObject {
+    Q_OBJECT
+public:
+    explicit SoundBank(QObject* parent = nullptr);
+    ~SoundBank() override;
+
+    // Loads every slot's file from soundDir (slot name + ".wav", "M\" and "F\" as subfolders); a
+    // missing or unreadable file leaves its slot silent.
+    void load(const QString& soundDir);
+    // Releases every slot.
+    void release();
+    // Whether a slot has a sound.
+    bool loaded(int slot) const;
+
+    // The sound button's switches ("1" on, "0" off, empty counts as on) and the window's state.
+    void setSwitches(const QString& effectsOn, const QString& voicesOn);
+    void setWindowMinimised(bool minimised);
+    // Whether a sound of this kind is heard now; its pause is waited for only then.
+    bool audible(bool isVoice) const;
+
+    // Starts a slot once from its beginning when it is audible (a slot still playing starts
+    // again); returns whether it was audible.
+    bool play(int slot, bool isVoice);
+
+private:
+    std::array<QSoundEffect*, 67> slots_{};
+    QString effectsOn_, voicesOn_;
+    bool minimised_ = false;
+};
