@@ -2,24 +2,29 @@
 // The board: a fixed 800 x 575 scene holding one item per card, the bomb pictures, the effect
 // sprites, the players' labels and counters, the mission, shuffle and common boxes, the result
 // panel, the menu buttons and the wait panel of the end button. Typed methods change what it
-// shows; only the timeline player calls them during a replay, and snapTo() sets everything from
+// shows; during a replay only the timeline player calls them, and snapTo() sets everything from
 // the engine's state at once.
 
 #include "records/AppConfig.h"
 #include "replay/HandState.h"
 #include "replay/Replay.h"
+#include "replay/Timeline.h"
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <memory>
 
+class QAbstractAnimation;
 class QGraphicsProxyWidget;
+class CardItem;
 
 class BoardScene : public QGraphicsScene {
     Q_OBJECT
 public:
     static constexpr int Width = 800, Height = 575;
 
-    // Loads the board's pictures from the game folder's images.
+    // Loads the board's pictures from the game folder's images; a missing picture leaves its
+    // element without one.
     explicit BoardScene(const AppFolders& folders, QObject* parent = nullptr);
     ~BoardScene() override;
 
@@ -29,21 +34,74 @@ public:
     // A widget shown over the board with its top-left corner at `at` (the record info panel at
     // 183, 64; the ad panel at 587, 261); hidden until the caller shows it.
     QGraphicsProxyWidget* addPanel(QWidget* widget, QPoint at);
+    // The slogan line at the bottom right of the board.
+    void setSlogan(const QString& text);
+
+    // ---- what the timeline shows ----
+    void resetBoard(int leaderX, int leaderY);
+    void setEmblemVisible(bool visible);
+    void showShuffle(int picture); // 1 or 2; 0 hides
+    void placeCard(int card, int x, int y, bool faceDown);
+    void showCardFace(int card);
+    // A card glides from one place to another in `ms` (0: at once) and takes its size, face and
+    // flash on arrival. Returns the running animation, or null when it is done already.
+    QAbstractAnimation* moveCard(const act::MoveCard& move, int ms);
+    QAbstractAnimation* dealGroup(const act::DealGroup& group, int ms);
+    void hideFlash();
+    void markPpeok(int card, int player);
+    void showEffect(const act::Effect& effect);
+    void hideEffect();
+    void setLabel(const act::Label& label);
+    void showResultPanel(bool visible);
+    void showCommonPanel(const act::CommonPanel& box);
+    void showMissionFrame(int frame);
+    void showMission(const act::MissionShow& mission);
+    void showMissionMark(MissionMarkKind mark);
+    void placeBombMarker(const act::BombMarker& marker);
+    void hideBomb(int image, int player);
+    // Player 0's bomb picture bursts, frame by frame, and is hidden at the end.
+    QAbstractAnimation* burstBomb(int image, int player, int frameMs);
+
+    // ---- the end button's countdown ----
+    void showWaitPanel(const QString& text);
+    void hideWaitPanel();
+    // Hides every card; true when one was still visible.
+    bool hideAllCards();
+    // Hides the pi counters, names, money and record labels and the landing flash.
+    void hidePlayerLabels();
+
+    // The sound button's caption ("소리켬" / "소리끔").
+    void setSoundCaption(const QString& caption);
+
+    // Everything as the engine's state has it, at once.
+    void snapTo(const HandState& s);
+
+    // ---- what the board shows now, for tests and the picture export ----
+    CardItem* card(int card) const;
+    QString labelText(LabelId id, int player) const;
+    bool labelVisible(LabelId id, int player) const;
+    bool resultPanelVisible() const;
+    bool waitPanelVisible() const;
+    bool emblemVisible() const;
+    QPointF resultPanelPos() const;
+    QPointF emblemPos() const;
 
 signals:
     void emblemPressed();      // a mouse button went down on the emblem
     void emblemClicked();      // the emblem was clicked: open a record
     void boardDoubleClicked(); // a double click on the board outside every item that takes it
-    void boardPressed();       // a mouse button went down on the board
+    void boardPressed();       // a mouse button went down on the board outside the panels
     void menuPressed(MenuButton button);
     void resultClosePressed();  // a press on the result panel's close rectangle
     void resultCloseReleased(); // ... and its release there: the replay ends
 
 protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     struct Items;
     std::unique_ptr<Items> d;
+    void raise(QGraphicsItem* item);
 };

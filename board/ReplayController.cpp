@@ -2,30 +2,185 @@
 
 #include "board/BoardScene.h"
 #include "board/SoundBank.h"
+#include "board/TimelinePlayer.h"
+#include "board/Timings.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString SoundOn = QStringLiteral("소리켬"), SoundOff = QStringLiteral("소리끔");
+const QString EndingText = QStringLiteral("기보 끝내는 중입니다...잠시만 기다리세요");
+const QString CountdownTexts[timings::WaitTicks] = {
+    QStringLiteral("기다리세요 정리중입니다 (4초)...."), QStringLiteral("기다리세요 정리중입니다 (3초)..."),
+    QStringLiteral("기다리세요 정리중입니다 (2초).."), QStringLiteral("기다리세요 정리중입니다 (1초)."),
+    QStringLiteral("기다리세요 정리중입니다 (완료)")};
+
+} // namespace
+
+// What the replay is doing.
+enum class Phase { Idle, Dealing, Moving, Ending, Closing };
 
 struct ReplayController::State {
     BoardScene* scene = nullptr;
     SoundBank* sounds = nullptr;
+    TimelinePlayer* player = nullptr;
     ReplaySession session;
-    bool running = false;
+    Phase phase = Phase::Idle;
+    QTimer order; // tmrORDER: the next move
+    QTimer wait;  // tmrWAIT: the end button's countdown
+    int interval = timings::MoveIntervalMs;
+    double scale = 1;
+    bool soundOn = true;
+    bool hideOnNextTick = false; // the first countdown tick hides what the stopped replay left
+    int waitTicks = 0;
+    int playing = -1; // the move whose step is being played
 };
 
 ReplayController::ReplayController(BoardScene* scene, SoundBank* sounds, QObject* parent)
     : QObject(parent), d(std::make_unique<State>()) {
     d->scene = scene;
     d->sounds = sounds;
+    d->player = new TimelinePlayer(scene, sounds, this);
+    d->session.setRecording(true);
+    d->order.setSingleShot(true);
+    d->wait.setSingleShot(false);
+    connect(&d->order, &QTimer::timeout, this, &ReplayController::nextMove);
+    connect(&d->wait, &QTimer::timeout, this, &ReplayController::waitTick);
+    connect(d->player, &TimelinePlayer::finished, this, &ReplayController::stepPlayed);
+    connect(scene, &BoardScene::menuPressed, this, &ReplayController::menu);
+    connect(scene, &BoardScene::resultClosePressed, this, [this] {
+        if (d->sounds) d->sounds->play(ResolveSoundSlot(u"CLICK", {}), false);
+    });
+    connect(scene, &BoardScene::resultCloseReleased, this, &ReplayController::closeResult);
+    scene->setSoundCaption(SoundOn);
 }
 
 ReplayController::~ReplayController() = default;
 
-void ReplayController::setSpeed(int) {}
+void ReplayController::setSpeed(int speed) { d->player->setSpeed(speed); }
 
-void ReplayController::start(const GameRecord& record) {
-    d->session.load(record);
-    d->running = true;
-    emit started();
+void ReplayController::setTimeScale(double scale) {
+    d->scale = scale;
+    d->player->setTimeScale(scale);
 }
 
-bool ReplayController::running() const { return d->running; }
-
+bool ReplayController::running() const { return d->phase != Phase::Idle; }
+int ReplayController::moveInterval() const { return d->interval; }
+QString ReplayController::soundCaption() const { return d->soundOn ? SoundOn : SoundOff; }
 const ReplaySession& ReplayController::session() const { return d->session; }
+TimelinePlayer* ReplayController::player() const { return d->player; }
+
+void ReplayController::start(const GameRecord& record) {
+    if (running()) return;
+    d->session.load(record);
+    d->phase = Phase::Dealing;
+    emit started();
+    d->player->play(d->session.timeline().stepActions(0));
+}
+
+void ReplayController::stepPlayed() {
+    d->session.clearTimeline();
+    switch (d->phase) {
+    case Phase::Dealing:
+        d->phase = Phase::Moving;
+        d->order.start(timings::Scaled(d->scale, d->interval));
+        break;
+    case Phase::Moving:
+        emit movePlayed(d->playing);
+        if (d->session.settled() && d->scene->resultPanelVisible()) {
+            // The result panel waits for its close button; later moves would only count.
+            emit settled();
+            break;
+        }
+        // A stream that ends without a settlement leaves the board as it is.
+        if (!d->session.atEnd()) d->order.start(timings::Scaled(d->scale, d->interval));
+        break;
+    case Phase::Closing:
+        d->phase = Phase::Idle;
+        emit ended();
+        break;
+    case Phase::Idle:
+    case Phase::Ending: break;
+    }
+}
+
+void ReplayController::nextMove() {
+    if (d->phase != Phase::Moving) return;
+    d->playing = d->session.movesPerformed();
+    if (!d->session.next()) return;
+    const Timeline& t = d->session.timeline();
+    d->player->play(t.stepActions(t.steps.size() - 1));
+}
+
+void ReplayController::menu(MenuButton button) {
+    switch (button) {
+    case MenuButton::Sound:
+        d->soundOn = !d->soundOn;
+        if (d->sounds) d->sounds->setSwitches(d->soundOn ? QStringLiteral("1") : QStringLiteral("0"),
+                                              d->soundOn ? QStringLiteral("1") : QStringLiteral("0"));
+        d->scene->setSoundCaption(soundCaption());
+        break;
+    case MenuButton::Slower:
+        d->interval = std::min(d->interval + timings::MoveIntervalStepMs, timings::MoveIntervalMaxMs);
+        if (d->order.isActive()) d->order.start(timings::Scaled(d->scale, d->interval));
+        break;
+    case MenuButton::Faster:
+        d->interval = std::max(d->interval - timings::MoveIntervalStepMs, timings::MoveIntervalMinMs);
+        if (d->order.isActive()) d->order.start(timings::Scaled(d->scale, d->interval));
+        break;
+    case MenuButton::End:
+        // Nothing runs, or the end is already under way.
+        if (d->phase == Phase::Idle || d->phase == Phase::Ending || d->phase == Phase::Closing) break;
+        d->player->stop();
+        d->order.stop();
+        d->phase = Phase::Ending;
+        d->session.pressMenu(MenuButton::End);
+        d->scene->showWaitPanel(EndingText);
+        d->scene->showResultPanel(false);
+        d->scene->showShuffle(0);
+        d->hideOnNextTick = true;
+        d->waitTicks = 0;
+        d->wait.start(std::max(1, timings::Scaled(d->scale, timings::WaitTickMs)));
+        break;
+    }
+}
+
+// The end button's countdown: the first tick clears what the stopped replay left on the board,
+// then five quiet ticks count down before the board is reset.
+void ReplayController::waitTick() {
+    if (d->phase != Phase::Ending) {
+        d->wait.stop();
+        return;
+    }
+    if (d->hideOnNextTick) {
+        d->hideOnNextTick = false;
+        d->scene->hideAllCards();
+        d->scene->hidePlayerLabels();
+        return;
+    }
+    const bool anyVisible = d->scene->hideAllCards();
+    d->scene->showWaitPanel(CountdownTexts[d->waitTicks]);
+    if (anyVisible) return;
+    if (++d->waitTicks < timings::WaitTicks) return;
+    d->waitTicks = 0;
+    d->wait.stop();
+    d->scene->hideWaitPanel();
+    finish();
+}
+
+void ReplayController::closeResult() {
+    if (d->phase != Phase::Moving || !d->scene->resultPanelVisible()) return;
+    d->scene->showResultPanel(false);
+    finish();
+}
+
+// game_END(1): the board back to idle, the mission panel closing as the replay ended.
+void ReplayController::finish() {
+    d->order.stop();
+    d->player->stop();
+    d->phase = Phase::Closing;
+    d->session.finish(true);
+    const Timeline& t = d->session.timeline();
+    d->player->play(t.stepActions(t.steps.size() - 1));
+}

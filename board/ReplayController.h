@@ -1,6 +1,7 @@
 #pragma once
 // A record replayed on the board: the replay session, the timeline player, the replay timer
-// between moves (tmrORDER), the menu buttons and the end button's countdown (tmrWAIT).
+// between moves (tmrORDER), the menu buttons, the result panel's close button and the end
+// button's countdown (tmrWAIT).
 
 #include "records/GameRecord.h"
 #include "replay/Session.h"
@@ -10,6 +11,7 @@
 
 class BoardScene;
 class SoundBank;
+class TimelinePlayer;
 
 class ReplayController : public QObject {
     Q_OBJECT
@@ -19,19 +21,35 @@ public:
 
     // The card speed setting (40-350, the "SPD" setting); larger is faster.
     void setSpeed(int speed);
+    // 1 plays at the real pace; 0 plays everything at once (tests).
+    void setTimeScale(double scale);
     // Starts replaying a record: the shuffle, the deal, then one move per tick of the replay
-    // timer, to the result panel.
+    // timer, to the result panel. Refused while a replay runs.
     void start(const GameRecord& record);
     // Whether a replay runs (the emblem's tag "1"): opening another record is refused then.
     bool running() const;
+    // The time between two moves, 200-1800 ms ("<<" and ">>" change it by 200).
+    int moveInterval() const;
+    // The sound button's caption: "소리켬" while the sound is on.
+    QString soundCaption() const;
 
     const ReplaySession& session() const;
+    TimelinePlayer* player() const;
 
 signals:
     void started();
-    void ended(); // the board is idle again, the emblem shown
+    void movePlayed(int move); // a move's step has been played to its end
+    void settled();            // the result panel is shown
+    void ended();               // the board is idle again, the emblem shown
 
 private:
+    void menu(MenuButton button);
+    void closeResult();
+    void nextMove();
+    void stepPlayed();
+    void waitTick();
+    void finish();
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -1,0 +1,36 @@
+#include "board/CardItem.h"
+
+#include <QPainter>
+
+CardItem::CardItem(const QPixmap& face, const QPixmap& back, QGraphicsItem* parent)
+    : QGraphicsObject(parent), face_(face), back_(back) {
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF CardItem::boundingRect() const { return QRectF(QPointF(0, 0), QSizeF(size_)); }
+
+void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+    const QPixmap& picture = faceUp_ ? face_ : back_;
+    const QRect target(QPoint(0, 0), size_);
+    if (picture.size() != size_) painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(target, picture);
+    if (!mark_.isNull()) painter->drawPixmap(target, mark_);
+}
+
+void CardItem::setFaceUp(bool up) {
+    if (up == faceUp_) return;
+    faceUp_ = up;
+    update();
+}
+
+void CardItem::setCardSize(int w, int h) {
+    const QSize s(w, h);
+    if (s == size_) return;
+    prepareGeometryChange();
+    size_ = s;
+}
+
+void CardItem::setMark(const QPixmap& mark) {
+    mark_ = mark;
+    update();
+}

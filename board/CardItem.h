@@ -1,0 +1,28 @@
+#pragma once
+// One card on the board: its face and back, the size it is drawn at (36 x 55, or 15 x 23 in the
+// upper player's hand), and the ppeok mark laid over it. Its position is animatable.
+
+#include <QGraphicsObject>
+#include <QPixmap>
+
+class CardItem : public QGraphicsObject {
+    Q_OBJECT
+public:
+    CardItem(const QPixmap& face, const QPixmap& back, QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    void setFaceUp(bool up);
+    bool faceUp() const { return faceUp_; }
+    void setCardSize(int w, int h);
+    QSize cardSize() const { return size_; }
+    // The ppeok mark over the card (an empty picture removes it).
+    void setMark(const QPixmap& mark);
+    bool marked() const { return !mark_.isNull(); }
+
+private:
+    QPixmap face_, back_, mark_;
+    QSize size_{36, 55};
+    bool faceUp_ = false;
+};

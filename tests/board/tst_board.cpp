@@ -1,0 +1,221 @@
+// The board playing whole hands: after every move the cards lie where the engine's state puts
+// them, the result panel shows the settlement's texts, its close button and the end button bring
+// the board back to the idle emblem, and renders show the cards as a player sees them.
+#include "board/BoardScene.h"
+#include "board/CardItem.h"
+#include "board/ReplayController.h"
+#include "board/TimelinePlayer.h"
+#include "cli/Generator.h"
+#include "scoring/Scoring.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+AppFolders gameFolders() { return MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")); }
+
+// Where the board differs from the engine's state, or an empty text.
+QString difference(const BoardScene& board, const HandState& s) {
+    for (int c = 0; c < CardCount; ++c) {
+        const CardItem* item = board.card(c);
+        const CardPicture& pic = s.View.Pictures[size_t(c)];
+        if (item->isVisible() != pic.Visible) return QStringLiteral("card %1 visible %2").arg(c).arg(item->isVisible());
+        if (!pic.Visible) continue;
+        const QPointF at(s.Cards[size_t(c)].X, s.Cards[size_t(c)].Y);
+        if (item->pos() != at)
+            return QStringLiteral("card %1 at %2,%3 instead of %4,%5").arg(c).arg(item->pos().x()).arg(item->pos().y()).arg(at.x()).arg(at.y());
+        if (item->cardSize() != QSize(pic.W, pic.H)) return QStringLiteral("card %1 size").arg(c);
+        if (item->faceUp() != pic.Face) return QStringLiteral("card %1 face %2").arg(c).arg(item->faceUp());
+    }
+    for (int p = 0; p < 2; ++p) {
+        const int16_t points = s.View.Labels[size_t(p)].Points;
+        if (board.labelText(LabelId::Points, p) != (points >= 1 ? QString::number(points) : QString()))
+            return QStringLiteral("points of player %1").arg(p);
+    }
+    return {};
+}
+
+QImage render(BoardScene& board) {
+    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
+    return img;
+}
+
+// Sends a press and a release at a scene point, as a click of the left button does.
+void click(BoardScene& board, QPointF at) {
+    for (QEvent::Type type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+        QGraphicsSceneMouseEvent e(type);
+        e.setScenePos(at);
+        e.setButton(Qt::LeftButton);
+        e.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+        for (QGraphicsItem* item : board.items(at)) e.setButtonDownPos(Qt::LeftButton, item->mapFromScene(at));
+        QCoreApplication::sendEvent(&board, &e);
+    }
+}
+
+} // namespace
+
+class TstBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void wholeHandsFollowTheEngine_data();
+    void wholeHandsFollowTheEngine();
+    void resultPanelCloses();
+    void endButton_data();
+    void endButton();
+    void rendersDealAsDealt();
+};
+
+void TstBoard::wholeHandsFollowTheEngine_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("bonus");
+    QTest::newRow("no bonus cards") << 3 << 0;
+    QTest::newRow("three bonus cards") << 5 << 3;
+    QTest::newRow("five bonus cards") << 8 << 5;
+}
+
+void TstBoard::wholeHandsFollowTheEngine() {
+    QFETCH(int, seed);
+    QFETCH(int, bonus);
+    RecordGenerator gen{uint64_t(seed)};
+    for (int hand = 0; hand < 6; ++hand) {
+        const GeneratedHand h = gen.next(bonus);
+        BoardScene board(gameFolders());
+        ReplayController replay(&board, nullptr);
+        replay.setTimeScale(0);
+        QStringList faults;
+        connect(&replay, &ReplayController::movePlayed, this, [&](int move) {
+            const QString diff = difference(board, replay.session().state());
+            if (!diff.isEmpty()) faults << QStringLiteral("move %1: %2").arg(move).arg(diff);
+        });
+        QSignalSpy settled(&replay, &ReplayController::settled);
+        replay.start(h.record);
+        QVERIFY(replay.running());
+        QVERIFY(settled.wait(10000));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const HandState& s = replay.session().state();
+        QVERIFY(board.resultPanelVisible());
+        QCOMPARE(board.labelText(LabelId::ResultTitle, -1), ResultTitleText(s));
+        QCOMPARE(board.labelText(LabelId::ResultText, -1), ResultBodyText(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(board.labelText(LabelId::Money, 0), MoneyLabelText(s.View.Labels[0]));
+    }
+}
+
+void TstBoard::resultPanelCloses() {
+    RecordGenerator gen(11);
+    const GeneratedHand h = gen.next(2);
+    BoardScene board(gameFolders());
+    ReplayController replay(&board, nullptr);
+    replay.setTimeScale(0);
+    QSignalSpy settled(&replay, &ReplayController::settled), ended(&replay, &ReplayController::ended);
+    replay.start(h.record);
+    QVERIFY(settled.wait(10000));
+    const QPointF panel = board.resultPanelPos();
+    // Outside the close rectangle, a press and a release do nothing.
+    click(board, panel + QPointF(40, 100));
+    click(board, panel + QPointF(250, 185));
+    QVERIFY(board.resultPanelVisible());
+    QVERIFY(replay.running());
+    // On it, the replay ends and the board is idle again.
+    click(board, panel + QPointF(150, 185));
+    QVERIFY(!board.resultPanelVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 5000);
+    QVERIFY(!replay.running());
+    QVERIFY(board.emblemVisible());
+    for (int c = 0; c < CardCount; ++c) QVERIFY(!board.card(c)->isVisible());
+    QCOMPARE(board.labelText(LabelId::Nick, 0), QString());
+}
+
+void TstBoard::endButton_data() {
+    QTest::addColumn<int>("movesFirst"); // -1: in the deal
+    QTest::newRow("in the deal") << -1;
+    QTest::newRow("in the middle of the hand") << 4;
+}
+
+void TstBoard::endButton() {
+    QFETCH(int, movesFirst);
+    RecordGenerator gen(21);
+    const GeneratedHand h = gen.next(1);
+    BoardScene board(gameFolders());
+    ReplayController replay(&board, nullptr);
+    // Real glides, so that the end comes while something moves; short pauses.
+    replay.setTimeScale(0.05);
+    QSignalSpy moves(&replay, &ReplayController::movePlayed), ended(&replay, &ReplayController::ended);
+    replay.start(h.record);
+    if (movesFirst >= 0) QTRY_VERIFY_WITH_TIMEOUT(moves.count() >= movesFirst, 20000);
+    QVERIFY(replay.running());
+    emit board.menuPressed(MenuButton::End);
+    QVERIFY(board.waitPanelVisible());
+    QVERIFY(!replay.player()->busy());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
+    QVERIFY(!board.waitPanelVisible());
+    QVERIFY(!replay.running());
+    QVERIFY(board.emblemVisible());
+    for (int c = 0; c < CardCount; ++c) QVERIFY(!board.card(c)->isVisible());
+    // The board takes the next record as if nothing had happened.
+    QSignalSpy dealt(&replay, &ReplayController::movePlayed);
+    replay.setTimeScale(0);
+    replay.start(h.record);
+    QVERIFY(dealt.wait(10000));
+    // Pressing the end button with nothing running does nothing.
+    BoardScene idle(gameFolders());
+    ReplayController none(&idle, nullptr);
+    emit idle.menuPressed(MenuButton::End);
+    QVERIFY(!idle.waitPanelVisible());
+}
+
+void TstBoard::rendersDealAsDealt() {
+    RecordGenerator gen(4);
+    const GeneratedHand h = gen.next(0);
+    BoardScene board(gameFolders());
+    ReplayController replay(&board, nullptr);
+    replay.setTimeScale(0);
+    QSignalSpy moves(&replay, &ReplayController::movePlayed);
+    replay.start(h.record);
+    // Right after the deal: no move yet.
+    QTRY_VERIFY_WITH_TIMEOUT(replay.session().movesPerformed() == 0 && !replay.player()->busy(), 5000);
+    const QImage img = render(board);
+    const HandState& s = replay.session().state();
+    const QImage sheet(MakeImageFiles(gameFolders().ImageDir).Whatoo);
+    QVERIFY(!sheet.isNull());
+    const int cw = sheet.width() / 15, ch = sheet.height() / 4;
+    auto cellPixel = [&](int image, int x, int y) { return sheet.pixel(((image - 1) % 15) * cw + x, ((image - 1) / 15) * ch + y); };
+    for (int i = 0; i < HandPlaces; ++i) {
+        // Player 0's cards face up at full size: the face's own pixels, at the hand place.
+        const int c0 = s.Boards[0].Hand[size_t(i)];
+        const Point16 p0 = s.Boards[0].HandPos[size_t(i)];
+        QVERIFY(c0 >= 0);
+        const int face = c0 < 48 ? c0 + 1 : c0 + 4;
+        QCOMPARE(img.pixel(p0.x + 18, p0.y + 27), cellPixel(face, 18, 27));
+        QCOMPARE(img.pixel(p0.x + 35, p0.y + 54), cellPixel(face, 35, 54));
+        // Player 1's cards face down at 15 x 23: the back's colour inside, the board just outside.
+        const Point16 p1 = s.Boards[1].HandPos[size_t(i)];
+        const QColor inside = img.pixelColor(p1.x + 7, p1.y + 11);
+        const QColor back = QColor(cellPixel(49, 18, 27));
+        QVERIFY2(std::abs(inside.red() - back.red()) + std::abs(inside.green() - back.green()) + std::abs(inside.blue() - back.blue()) < 60,
+                 qPrintable(QStringLiteral("card %1 of player 1").arg(i)));
+        QCOMPARE(board.card(s.Boards[1].Hand[size_t(i)])->cardSize(), QSize(15, 23));
+    }
+    // Then a capture lands on its pile: after the first move the captured cards lie in their
+    // columns at full size, face down in the rendering as the pile shows them.
+    QVERIFY(moves.wait(10000));
+    const HandState& after = replay.session().state();
+    const QImage img2 = render(board);
+    for (int p = 0; p < 2; ++p)
+        for (int k = 1; k <= 4; ++k)
+            for (int r = 0; r < after.Boards[size_t(p)].CapturedCount[size_t(k)]; ++r) {
+                const int c = after.Boards[size_t(p)].Captured[size_t(r)][size_t(k)];
+                const CardItem* item = board.card(c);
+                QCOMPARE(item->pos(), QPointF(after.Cards[size_t(c)].X, after.Cards[size_t(c)].Y));
+                QCOMPARE(item->cardSize(), QSize(36, 55));
+                QVERIFY(img2.pixel(int(item->pos().x()) + 2, int(item->pos().y()) + 52) != board.boardPicture().pixel(int(item->pos().x()) + 2, int(item->pos().y()) + 52));
+            }
+}
+
+QTEST_MAIN(TstBoard)
+#include "tst_board.moc"
