@@ -563,10 +563,10 @@ void BoardScene::markPpeok(int card, int player) {
 }
 
 void BoardScene::showEffect(const act::Effect& e) {
-    // Go counts above the pictures there are show the last go picture.
+    // A go picture (over no card) of a count beyond nine shows the last go picture: the pictures
+    // after it are the card effects.
     int picture = e.picture;
-    if (picture >= 1 && picture < int(EffectPicture::Kiss)) picture = std::min(picture, 9);
-    if (picture > 13) picture = 9;
+    if (e.card < 0) picture = std::min(picture, 9);
     if (picture < 1 || picture > int(d->goPictures.size())) {
         d->effect->hide();
         return;
@@ -829,6 +829,8 @@ bool BoardScene::labelVisible(LabelId id, int player) const {
 
 bool BoardScene::resultPanelVisible() const { return d->result->isVisible(); }
 bool BoardScene::waitPanelVisible() const { return d->wait->isVisible(); }
+bool BoardScene::commonPanelVisible() const { return d->common->isVisible(); }
+bool BoardScene::effectVisible() const { return d->effect->isVisible(); }
 bool BoardScene::emblemVisible() const { return d->emblem->isVisible(); }
 QPointF BoardScene::resultPanelPos() const { return d->result->pos(); }
 QPointF BoardScene::emblemPos() const { return d->emblem->pos(); }

@@ -82,6 +82,8 @@ public:
     bool labelVisible(LabelId id, int player) const;
     bool resultPanelVisible() const;
     bool waitPanelVisible() const;
+    bool commonPanelVisible() const;
+    bool effectVisible() const;
     bool emblemVisible() const;
     QPointF resultPanelPos() const;
     QPointF emblemPos() const;

@@ -32,6 +32,8 @@ public:
     // Stops at once: the running animation ends where it is, nothing more is shown.
     void stop();
     bool busy() const { return busy_; }
+    // Whether a card glide, a deal group or a burst is running now.
+    bool animating() const { return !animation_.isNull(); }
 
 signals:
     void finished();
