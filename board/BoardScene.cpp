@@ -1,6 +1,7 @@
 #include "board/BoardScene.h"
 
 #include "board/CardItem.h"
+#include "board/EffectSprite.h"
 #include "board/PictureEffects.h"
 #include "board/Timings.h"
 #include "scoring/Scoring.h"
@@ -166,7 +167,7 @@ struct BoardScene::Items {
     ImageFiles files;
     // Pictures.
     std::vector<QImage> cardCells;     // the 60 cells of the card sheet
-    std::vector<QPixmap> goPictures;   // go counts 1-9, effects 10-13
+    std::vector<QImage> goPictures;    // go counts 1-9, effects 10-13
     std::vector<QPixmap> missionFrames;
     std::vector<QPixmap> shufflePictures;
     QImage missionRates, tong, waveOk;
@@ -174,9 +175,9 @@ struct BoardScene::Items {
     // Items.
     std::array<CardItem*, CardCount> cards{};
     std::array<std::array<QGraphicsPixmapItem*, BombImages>, 2> bombs{};
-    QGraphicsPixmapItem* flash = nullptr;
-    QGraphicsPixmapItem* effect = nullptr;
-    ClickablePixmap* emblem = nullptr;
+    EffectSprite* flash = nullptr;  // ctlCHAK
+    EffectSprite* effect = nullptr; // ctlEFFECT
+    EffectSprite* emblem = nullptr; // ctlZIVI
     QGraphicsPixmapItem* leader = nullptr;
     std::array<QGraphicsPixmapItem*, 2> voiceIcons{};
     // Labels by id and player + 1 (0: the board's own).
@@ -217,7 +218,7 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     const QImage sheet = loadImage(d->files.Whatoo);
     d->cardCells = cutSheet(sheet, 60, 15, 4);
     const QRgb magenta = zivi::art::kMagentaKey;
-    for (const QImage& c : cutSheet(loadImage(d->files.GoNum), 13, 13, 1)) d->goPictures.push_back(keyed(c, magenta));
+    d->goPictures = cutSheet(loadImage(d->files.GoNum), 13, 13, 1);
     for (const QImage& c : cutSheet(loadImage(d->files.Mis), 6, 6, 1)) d->missionFrames.push_back(QPixmap::fromImage(c));
     for (const QImage& c : cutSheet(loadImage(d->files.Mix), 2, 2, 1)) d->shufflePictures.push_back(QPixmap::fromImage(c));
     d->missionRates = loadImage(d->files.MNum);
@@ -250,21 +251,28 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
             d->bombs[size_t(p)][size_t(i)] = b;
         }
 
-    // Sprites.
-    d->flash = addPixmap(keyed(QImage(QString::fromLatin1(zivi::art::kFlash)), magenta));
-    d->flash->setZValue(ZOverlay - 1);
+    // Sprites: the landing flash and the emblem at their pictures' own size, keyed on their
+    // pictures' corner colour; the effect pictures tiled over their place.
+    auto sprite = [this](QSize size, int style, QRgb key, const QImage& picture, qreal z) {
+        auto* s = new EffectSprite(size);
+        s->setStyle(style);
+        s->setTransparentColor(key);
+        s->setSyncTransparentColor(true);
+        s->setPicture(picture);
+        s->setZValue(z);
+        addItem(s);
+        return s;
+    };
+    d->flash = sprite({56, 75}, EffectSprite::Natural, magenta, QImage(QString::fromLatin1(zivi::art::kFlash)), ZOverlay - 1);
     d->flash->hide();
-    d->effect = addPixmap(QPixmap());
-    d->effect->setZValue(ZOverlay);
+    d->effect = sprite({size::EffectW, size::EffectH}, EffectSprite::Tiled, magenta, QImage(), ZOverlay);
     d->effect->hide();
-    d->emblem = new ClickablePixmap;
-    d->emblem->setPixmap(keyed(QImage(QString::fromLatin1(zivi::art::kEmblem)), zivi::art::kEmblemKey));
+    d->emblem = sprite({153, 151}, EffectSprite::Natural, zivi::art::kEmblemKey, QImage(QString::fromLatin1(zivi::art::kEmblem)), ZOverlay);
     d->emblem->setPos(EmblemAt);
-    d->emblem->setZValue(ZOverlay);
+    d->emblem->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     d->emblem->setCursor(Qt::PointingHandCursor);
-    d->emblem->pressed = [this] { emit emblemPressed(); };
-    d->emblem->clicked = [this] { emit emblemClicked(); };
-    addItem(d->emblem);
+    connect(d->emblem, &EffectSprite::pressed, this, &BoardScene::emblemPressed);
+    connect(d->emblem, &EffectSprite::clicked, this, &BoardScene::emblemClicked);
     d->leader = addPixmap(QPixmap(QString::fromLatin1(zivi::art::kLeader)));
     d->leader->setPos(place::LeaderX, place::LeaderY0);
     d->leader->setZValue(ZLabels);
@@ -567,16 +575,19 @@ void BoardScene::showEffect(const act::Effect& e) {
     // after it are the card effects.
     int picture = e.picture;
     if (e.card < 0) picture = std::min(picture, 9);
-    if (picture < 1 || picture > int(d->goPictures.size())) {
-        d->effect->hide();
-        return;
-    }
-    d->effect->setPixmap(d->goPictures[size_t(picture - 1)].scaled(e.w, e.h));
+    d->effect->hide();
+    if (picture < 1 || picture > int(d->goPictures.size())) return;
+    d->effect->setTransparentColor(zivi::art::kMagentaKey);
+    d->effect->setPicture(d->goPictures[size_t(picture - 1)]);
     d->effect->setPos(e.x, e.y);
+    d->effect->setSize(QSize(e.w, e.h));
     d->effect->show();
 }
 
-void BoardScene::hideEffect() { d->effect->hide(); }
+void BoardScene::hideEffect() {
+    d->effect->setPicture(QImage());
+    d->effect->hide();
+}
 
 void BoardScene::setLabel(const act::Label& l) {
     if (l.id == LabelId::ResultTitle) {
