@@ -753,12 +753,23 @@ void BoardScene::setSoundCaption(const QString& caption) {
 // ---- the engine's state at once ----
 
 void BoardScene::snapTo(const HandState& s) {
-    // Cards: where the state puts them, piles stacked in order, the rest in card order.
+    // Cards: where the state puts them, stacked as they were laid: a pile on the table and a
+    // captured column grow to the right and down, so the card further along lies on top; the
+    // deck grows to the left and up, card by card of the deal.
+    std::array<int, CardCount> rank{};
+    for (int c = 0; c < CardCount; ++c) {
+        const CardState& k = s.Cards[size_t(c)];
+        // A flipped bonus card waiting beside the deck lies over the table's cards.
+        const bool waiting = k.Place == OnTable && k.Slot < 0;
+        rank[size_t(c)] = waiting ? 1000 + int(k.X) : k.Place == OnTable ? int(k.Y) : k.Place >= CapturedBase ? int(k.X) : 0;
+    }
+    for (int i = s.Round.DeckTop; i < s.Round.DeckEnd; ++i) {
+        const int c = s.Round.Deck[size_t(i)];
+        if (c >= 0 && c < CardCount) rank[size_t(c)] = i;
+    }
     std::array<int, CardCount> order{};
     for (int c = 0; c < CardCount; ++c) order[size_t(c)] = c;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return s.Cards[size_t(a)].StackIndex < s.Cards[size_t(b)].StackIndex;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
     d->topZ = ZCards;
     for (int c : order) {
         CardItem* item = d->cards[size_t(c)];

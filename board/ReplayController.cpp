@@ -35,6 +35,8 @@ struct ReplayController::State {
     bool hideOnNextTick = false; // the first countdown tick hides what the stopped replay left
     int waitTicks = 0;
     int playing = -1; // the move whose step is being played
+    bool paused = false;
+    std::vector<uint32_t> events; // per move
 };
 
 ReplayController::ReplayController(BoardScene* scene, SoundBank* sounds, QObject* parent)
@@ -73,7 +75,15 @@ TimelinePlayer* ReplayController::player() const { return d->player; }
 
 void ReplayController::start(const GameRecord& record) {
     if (running()) return;
+    // What every move brings, from a silent pass over the record.
+    {
+        ReplaySession pass;
+        pass.load(record);
+        d->events.clear();
+        while (pass.next()) d->events.push_back(pass.lastEvents());
+    }
     d->session.load(record);
+    d->paused = false;
     d->phase = Phase::Dealing;
     emit started();
     d->player->play(d->session.timeline().stepActions(0));
@@ -84,17 +94,19 @@ void ReplayController::stepPlayed() {
     switch (d->phase) {
     case Phase::Dealing:
         d->phase = Phase::Moving;
-        d->order.start(timings::Scaled(d->scale, d->interval));
+        emit positionChanged(0);
+        if (!d->paused) d->order.start(timings::Scaled(d->scale, d->interval));
         break;
     case Phase::Moving:
         emit movePlayed(d->playing);
+        emit positionChanged(d->session.movesPerformed());
         if (d->session.settled() && d->scene->resultPanelVisible()) {
             // The result panel waits for its close button; later moves would only count.
             emit settled();
             break;
         }
         // A stream that ends without a settlement leaves the board as it is.
-        if (!d->session.atEnd()) d->order.start(timings::Scaled(d->scale, d->interval));
+        if (!d->session.atEnd() && !d->paused) d->order.start(timings::Scaled(d->scale, d->interval));
         break;
     case Phase::Closing:
         d->phase = Phase::Idle;
@@ -183,4 +195,63 @@ void ReplayController::finish() {
     d->session.finish(true);
     const Timeline& t = d->session.timeline();
     d->player->play(t.stepActions(t.steps.size() - 1));
+}
+
+// ---- navigation ----
+
+bool ReplayController::paused() const { return d->paused; }
+
+const std::vector<uint32_t>& ReplayController::moveEvents() const { return d->events; }
+
+void ReplayController::pause() {
+    if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;
+    d->paused = true;
+    d->order.stop();
+    if (d->player->busy()) {
+        // The move being shown ends at once.
+        d->player->stop();
+        d->session.clearTimeline();
+        d->scene->snapTo(d->session.state());
+        if (d->phase == Phase::Dealing) d->phase = Phase::Moving;
+        emit positionChanged(d->session.movesPerformed());
+    }
+}
+
+void ReplayController::resume() {
+    if (!d->paused) return;
+    d->paused = false;
+    if (d->phase == Phase::Moving && !d->player->busy() && !d->scene->resultPanelVisible() && !d->session.atEnd())
+        d->order.start(timings::Scaled(d->scale, d->interval));
+}
+
+void ReplayController::stepForward() {
+    if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;
+    if (!d->paused) pause();
+    if (d->player->busy() || d->session.atEnd() || d->scene->resultPanelVisible()) return;
+    nextMove();
+}
+
+void ReplayController::seek(int move) {
+    if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;
+    d->order.stop();
+    d->player->stop();
+    d->session.seek(move);
+    d->session.clearTimeline();
+    d->phase = Phase::Moving;
+    d->scene->snapTo(d->session.state());
+    emit positionChanged(d->session.movesPerformed());
+    if (d->session.settled() && d->scene->resultPanelVisible()) emit settled();
+    else if (!d->paused && !d->session.atEnd()) d->order.start(timings::Scaled(d->scale, d->interval));
+}
+
+int ReplayController::nextKeyMoment() const {
+    for (int m = d->session.movesPerformed(); m < int(d->events.size()); ++m)
+        if (d->events[size_t(m)] & KeyMoments) return m + 1;
+    return -1;
+}
+
+int ReplayController::previousKeyMoment() const {
+    for (int m = d->session.movesPerformed() - 2; m >= 0; --m)
+        if (d->events[size_t(m)] & KeyMoments) return m + 1;
+    return -1;
 }

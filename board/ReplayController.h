@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 class BoardScene;
 class SoundBank;
@@ -36,9 +37,33 @@ public:
     const ReplaySession& session() const;
     TimelinePlayer* player() const;
 
+    // ---- navigation: none of it changes a replay that is left alone ----
+    // Stops after the move being shown (the board shows that move's end at once) / plays on.
+    void pause();
+    void resume();
+    bool paused() const;
+    // One move forward, animated; the replay stays paused.
+    void stepForward();
+    // The board after the deal and `move` moves, at once (clamped to the stream); a replay that
+    // was playing plays on from there.
+    void seek(int move);
+    void stepBack() { seek(session().movesPerformed() - 1); }
+    void toStart() { seek(0); }
+    void toEnd() { seek(session().moveCount()); }
+    // The next and the previous move with a key moment (ppeok, kiss, 따닥, sweep, bomb, shake,
+    // bonus card, go, stop), from the current position; -1 when there is none.
+    int nextKeyMoment() const;
+    int previousKeyMoment() const;
+    // What happens in each move of the record (MoveEvent bits), known from the start.
+    const std::vector<uint32_t>& moveEvents() const;
+    // The MoveEvent bits that make a key moment.
+    static constexpr uint32_t KeyMoments = EvPpeok | EvKiss | EvTtadak | EvSweep | EvBomb | EvShake | EvBombCard |
+                                           EvBonusFromHand | EvBonusFlipped | EvGo | EvStop;
+
 signals:
     void started();
     void movePlayed(int move); // a move's step has been played to its end
+    void positionChanged(int movesPerformed); // after a move, a seek or a step back
     void settled();            // the result panel is shown
     void ended();               // the board is idle again, the emblem shown
 

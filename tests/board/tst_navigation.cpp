@@ -1,0 +1,149 @@
+// Pausing, stepping and seeking: the board after a seek to move N shows what playing N moves
+// showed, cards, stacking, labels and panels alike; stepping forward from there animates on.
+#include "board/BoardScene.h"
+#include "board/CardItem.h"
+#include "board/ReplayController.h"
+#include "board/TimelinePlayer.h"
+#include "cli/Generator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+AppFolders gameFolders() { return MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")); }
+
+// Everything a player sees of the board, as text; `s` tells which cards form one pile.
+QStringList seen(const BoardScene& b, const HandState& s) {
+    // A pile: the deck, a table slot, the waiting bonus cards, a captured column.
+    auto pile = [&](int c) {
+        const CardState& k = s.Cards[size_t(c)];
+        if (k.Place == InDeck) return 1000;
+        if (k.Place == OnTable) return 2000 + k.Slot;
+        if (k.Place >= CapturedBase) return 3000 + 10 * k.Place + k.Kind;
+        return -c; // a card in a hand lies alone
+    };
+    QStringList out;
+    for (int c = 0; c < CardCount; ++c) {
+        const CardItem* item = b.card(c);
+        if (!item->isVisible()) continue;
+        out << QStringLiteral("card %1 %2,%3 %4x%5 %6%7")
+                   .arg(c)
+                   .arg(item->pos().x())
+                   .arg(item->pos().y())
+                   .arg(item->cardSize().width())
+                   .arg(item->cardSize().height())
+                   .arg(item->faceUp() ? QStringLiteral("up") : QStringLiteral("down"))
+                   .arg(item->marked() ? QStringLiteral(" marked") : QString());
+    }
+    // Of two visible cards of one pile that overlap, the same one lies on top.
+    for (int a = 0; a < CardCount; ++a)
+        for (int c = a + 1; c < CardCount; ++c) {
+            const CardItem *x = b.card(a), *y = b.card(c);
+            if (pile(a) != pile(c)) continue;
+            if (!x->isVisible() || !y->isVisible() || !x->sceneBoundingRect().intersects(y->sceneBoundingRect())) continue;
+            out << QStringLiteral("%1 %2 %3").arg(a).arg(x->zValue() > y->zValue() ? QStringLiteral("over") : QStringLiteral("under")).arg(c);
+        }
+    for (int p = -1; p <= 1; ++p)
+        for (int id = 0; id < LabelIdCount; ++id) {
+            if (id == int(LabelId::ResultTitle) || id == int(LabelId::ResultText)) continue;
+            if (!b.labelVisible(LabelId(id), p) || b.labelText(LabelId(id), p).isEmpty()) continue;
+            out << QStringLiteral("label %1 p%2 %3").arg(id).arg(p).arg(b.labelText(LabelId(id), p));
+        }
+    if (b.resultPanelVisible())
+        out << QStringLiteral("result ") + b.labelText(LabelId::ResultTitle, -1) + QLatin1Char('|') + b.labelText(LabelId::ResultText, -1);
+    return out;
+}
+
+} // namespace
+
+class TstNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    void seekShowsWhatPlayingShowed();
+    void pauseStepAndKeyMoments();
+};
+
+void TstNavigation::seekShowsWhatPlayingShowed() {
+    RecordGenerator gen(909);
+    int checked = 0;
+    for (int hand = 0; hand < 120; ++hand) {
+        const GeneratedHand h = gen.next(hand % 6);
+        // What the board showed after each move, played at once.
+        BoardScene played(gameFolders());
+        ReplayController play(&played, nullptr);
+        play.setTimeScale(0);
+        std::vector<QStringList> after;
+        connect(&play, &ReplayController::positionChanged, this, [&](int moves) {
+            if (int(after.size()) == moves) after.push_back(seen(played, play.session().state()));
+        });
+        QSignalSpy settled(&play, &ReplayController::settled);
+        play.start(h.record);
+        QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 10000);
+        // The same positions reached by seeking, out of order.
+        BoardScene board(gameFolders());
+        ReplayController nav(&board, nullptr);
+        nav.setTimeScale(0);
+        nav.start(h.record);
+        nav.pause();
+        const int n = int(after.size());
+        for (int k = 0; k < n; ++k) {
+            const int move = (k * 7) % n;
+            nav.seek(move);
+            QCOMPARE(nav.session().movesPerformed(), move);
+            const QStringList now = seen(board, nav.session().state());
+            if (now != after[size_t(move)]) {
+                for (const QString& line : now)
+                    if (!after[size_t(move)].contains(line)) qWarning("seek only: %s", qPrintable(line));
+                for (const QString& line : after[size_t(move)])
+                    if (!now.contains(line)) qWarning("played only: %s", qPrintable(line));
+                QFAIL(qPrintable(QStringLiteral("hand %1, move %2").arg(hand).arg(move)));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 2000);
+}
+
+void TstNavigation::pauseStepAndKeyMoments() {
+    RecordGenerator gen(31);
+    const GeneratedHand h = gen.next(3);
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0.02);
+    QSignalSpy moved(&nav, &ReplayController::movePlayed);
+    nav.start(h.record);
+    QTRY_VERIFY_WITH_TIMEOUT(moved.count() >= 3, 20000);
+    nav.pause();
+    const int at = nav.session().movesPerformed();
+    QVERIFY(!nav.player()->busy());
+    // Paused: nothing moves on by itself.
+    QTest::qWait(300);
+    QCOMPARE(nav.session().movesPerformed(), at);
+    // One move forward, animated, and paused again.
+    nav.stepForward();
+    QVERIFY(nav.player()->busy() || nav.session().movesPerformed() == at + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!nav.player()->busy(), 5000);
+    QCOMPARE(nav.session().movesPerformed(), at + 1);
+    nav.stepBack();
+    nav.stepBack();
+    QCOMPARE(nav.session().movesPerformed(), at - 1);
+    // Key moments lead to moves that have one.
+    nav.toStart();
+    int visits = 0;
+    for (int k = nav.nextKeyMoment(); k > 0; k = nav.nextKeyMoment()) {
+        QVERIFY(nav.moveEvents()[size_t(k - 1)] & ReplayController::KeyMoments);
+        nav.seek(k);
+        ++visits;
+    }
+    QVERIFY(visits > 0);
+    for (int k = nav.previousKeyMoment(); k > 0; k = nav.previousKeyMoment()) nav.seek(k);
+    // To the end: the settlement shows; resuming there does nothing more.
+    nav.toEnd();
+    QVERIFY(board.resultPanelVisible());
+    nav.resume();
+    QVERIFY(!nav.player()->busy());
+}
+
+QTEST_MAIN(TstNavigation)
+#include "tst_navigation.moc"
