@@ -1,4 +1,5 @@
-// zivi-cli replay FILE: replays a record file headlessly and prints the hand's end as JSON.
+// zivi-cli replay FILE [--moves N]: replays a record file headlessly and prints the hand's end as
+// JSON, or the hand after its first N moves.
 
 #include "cli/Command.h"
 #include "cli/JsonOut.h"
@@ -29,21 +30,35 @@ const char* endingName(Ending e) {
 }
 
 int replayFile(const QStringList& args) {
-    if (args.size() != 1) {
-        PrintError(QStringLiteral("usage: zivi-cli replay FILE"));
+    QString file;
+    long long moves = -1; // all of them
+    bool ok = true;
+    for (int i = 0; i < args.size() && ok; ++i) {
+        if (args[i] == QLatin1String("--moves") && i + 1 < args.size()) {
+            moves = args[++i].toLongLong(&ok);
+            ok = ok && moves >= 0;
+        } else if (file.isEmpty()) {
+            file = args[i];
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok || file.isEmpty()) {
+        PrintError(QStringLiteral("usage: zivi-cli replay FILE [--moves N]"));
         return 2;
     }
     GameRecord record;
     QString why;
-    if (!ReadRecordFile(args[0], record, &why)) {
-        PrintError(QStringLiteral("%1: not a record file: %2").arg(args[0], why));
+    if (!ReadRecordFile(file, record, &why)) {
+        PrintError(QStringLiteral("%1: not a record file: %2").arg(file, why));
         return 2;
     }
+    // The hand after its first N moves (all of them without --moves).
     ReplaySession session;
     std::vector<uint8_t> sounds;
     session.setSoundLog(&sounds);
     session.load(record);
-    while (session.next()) {
+    for (long long m = 0; (moves < 0 || m < moves) && session.next(); ++m) {
     }
     const HandState& s = session.state();
 
@@ -109,6 +124,6 @@ int replayFile(const QStringList& args) {
     return 0;
 }
 
-const Command replayCmd("replay", "replay FILE", replayFile);
+const Command replayCmd("replay", "replay FILE [--moves N]", replayFile);
 
 } // namespace

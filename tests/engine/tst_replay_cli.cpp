@@ -34,6 +34,7 @@ class TstReplayCli : public QObject {
 private slots:
     void replay_data();
     void replay();
+    void firstMovesOnly();
     void refusesANonRecord();
     void benchPrintsItsRate();
 };
@@ -93,6 +94,25 @@ void TstReplayCli::benchPrintsItsRate() {
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     QVERIFY(lines.last().startsWith("replayed 9 records, 39 moves in "));
     QVERIFY(lines.last().endsWith(" records/s"));
+}
+
+// --moves N: the state after the first N moves, unsettled before the last; N beyond the stream is
+// the whole hand.
+void TstReplayCli::firstMovesOnly() {
+    const QString stop = QStringLiteral(ZIVI_FIXTURES "/engine/stop.gbo");
+    const Run whole = run({QStringLiteral("replay"), stop});
+    const Run all = run({QStringLiteral("replay"), stop, QStringLiteral("--moves"), QStringLiteral("99")});
+    QCOMPARE(all.exitCode, 0);
+    QCOMPARE(all.out, whole.out);
+    const Run three = run({QStringLiteral("replay"), QStringLiteral("--moves"), QStringLiteral("3"), stop});
+    QCOMPARE(three.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(three.out).object();
+    QCOMPARE(o.value(QStringLiteral("ending")).toString(), QStringLiteral("unfinished"));
+    QCOMPARE(o.value(QStringLiteral("movesPerformed")).toInt(), 3);
+    QVERIFY(o.value(QStringLiteral("winner")).isNull());
+    for (const QStringList& bad : {QStringList{QStringLiteral("--moves"), QStringLiteral("x")},
+                                   QStringList{QStringLiteral("--moves"), QStringLiteral("-1")}, QStringList{QStringLiteral("--moves")}})
+        QCOMPARE(run(QStringList{QStringLiteral("replay"), stop} + bad).exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TstReplayCli)
