@@ -2,6 +2,7 @@
 // it is played.
 #include "Scene.h"
 
+#include "replay/MoveText.h"
 #include "replay/Session.h"
 
 #include <QTest>
@@ -14,6 +15,8 @@ private slots:
     void bombWithBombCards();
     void go();
     void dealShowsEveryCard();
+    void movesInWords_data();
+    void movesInWords();
     void soundLookup_data();
     void soundLookup();
     void soundSwitches_data();
@@ -291,6 +294,27 @@ void TstTimeline::clockPause_data() {
 void TstTimeline::clockPause() {
     QFETCH(int, second);
     QTEST(ClockPauseSeconds(second), "pause");
+}
+
+// A move in a line of Korean, from the state before and after it and what happened in it.
+void TstTimeline::movesInWords_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("line");
+    // The kiss position of kiss(): 0 laid alone, the flip brings 1 of its month.
+    QTest::newRow("kiss") << "PS*0*0*" << QStringLiteral("아래: 1월 광을 냄 · 뒤집기 1월 홍단 · 1월 광, 1월 홍단 먹음 · 쪽 · 피 1장 뺏음");
+    // A plain play that takes its match; the flip takes nothing.
+    QTest::newRow("a match") << "PS*0*20*" << QStringLiteral("아래: 6월 열끗을 냄 · 뒤집기 1월 홍단 · 6월 열끗, 6월 피 먹음");
+    QTest::newRow("bonus card") << "SP*0*48*" << QStringLiteral("아래: 보너스 쌍피를 내고 한 장 더 받음 · 보너스 쌍피 먹음");
+}
+
+void TstTimeline::movesInWords() {
+    QFETCH(QString, entry);
+    QFETCH(QString, line);
+    Scene sc;
+    sc.table({36, 22}).hand(0, {0, 20, 48}).hand(1, {40}).pile(1, {26}).deck({1, 44});
+    const HandState before = sc.r.s;
+    sc.play(entry);
+    QCOMPARE(DescribeMove(before, sc.r.s, entry, sc.session.lastEvents()), line);
 }
 
 QTEST_APPLESS_MAIN(TstTimeline)
