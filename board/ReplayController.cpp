@@ -4,6 +4,7 @@
 #include "board/SoundBank.h"
 #include "board/TimelinePlayer.h"
 #include "board/Timings.h"
+#include "replay/MoveText.h"
 
 #include <QTimer>
 
@@ -37,6 +38,7 @@ struct ReplayController::State {
     int playing = -1; // the move whose step is being played
     bool paused = false;
     std::vector<uint32_t> events; // per move
+    QStringList lines;            // per move
 };
 
 ReplayController::ReplayController(BoardScene* scene, SoundBank* sounds, QObject* parent)
@@ -80,7 +82,15 @@ void ReplayController::start(const GameRecord& record) {
         ReplaySession pass;
         pass.load(record);
         d->events.clear();
-        while (pass.next()) d->events.push_back(pass.lastEvents());
+        d->lines.clear();
+        HandState before = pass.state();
+        while (pass.next()) {
+            const HandState::Span span = pass.state().MoveList[size_t(pass.movesPerformed() - 1)];
+            d->events.push_back(pass.lastEvents());
+            d->lines << DescribeMove(before, pass.state(), QStringView(pass.state().Runs).mid(span.from, span.length),
+                                     pass.lastEvents());
+            before = pass.state();
+        }
     }
     d->session.load(record);
     d->paused = false;
@@ -202,6 +212,7 @@ void ReplayController::finish() {
 bool ReplayController::paused() const { return d->paused; }
 
 const std::vector<uint32_t>& ReplayController::moveEvents() const { return d->events; }
+const QStringList& ReplayController::moveLines() const { return d->lines; }
 
 void ReplayController::pause() {
     if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;

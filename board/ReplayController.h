@@ -4,6 +4,7 @@
 // button's countdown (tmrWAIT).
 
 #include "records/GameRecord.h"
+#include <QStringList>
 #include "replay/Session.h"
 
 #include <QObject>
@@ -54,8 +55,10 @@ public:
     // bonus card, go, stop), from the current position; -1 when there is none.
     int nextKeyMoment() const;
     int previousKeyMoment() const;
-    // What happens in each move of the record (MoveEvent bits), known from the start.
+    // What happens in each move of the record (MoveEvent bits) and the move in a line of Korean,
+    // known from the start.
     const std::vector<uint32_t>& moveEvents() const;
+    const QStringList& moveLines() const;
     // The MoveEvent bits that make a key moment.
     static constexpr uint32_t KeyMoments = EvPpeok | EvKiss | EvTtadak | EvSweep | EvBomb | EvShake | EvBombCard |
                                            EvBonusFromHand | EvBonusFlipped | EvGo | EvStop;

@@ -2,6 +2,7 @@
 // showed, cards, stacking, labels and panels alike; stepping forward from there animates on.
 #include "board/BoardScene.h"
 #include "board/CardItem.h"
+#include "board/MoveList.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
 #include "cli/Generator.h"
@@ -62,6 +63,7 @@ class TstNavigation : public QObject {
 private slots:
     void seekShowsWhatPlayingShowed();
     void pauseStepAndKeyMoments();
+    void moveListFollowsAndSeeks();
 };
 
 void TstNavigation::seekShowsWhatPlayingShowed() {
@@ -143,6 +145,35 @@ void TstNavigation::pauseStepAndKeyMoments() {
     QVERIFY(board.resultPanelVisible());
     nav.resume();
     QVERIFY(!nav.player()->busy());
+}
+
+void TstNavigation::moveListFollowsAndSeeks() {
+    RecordGenerator gen(57);
+    const GeneratedHand h = gen.next(2);
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    MoveList list(&nav);
+    list.resize(300, 400);
+    list.show();
+    QSignalSpy settled(&nav, &ReplayController::settled);
+    nav.start(h.record);
+    MoveListModel* m = list.moves();
+    QCOMPARE(m->rowCount(), nav.session().moveCount());
+    QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 10000);
+    QCOMPARE(m->current(), nav.session().movesPerformed() - 1);
+    // Every line names its player; key moments carry their star.
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QString line = m->data(m->index(r), Qt::DisplayRole).toString();
+        QVERIFY2(line.contains(nav.session().state().Players[0].Nick) || line.contains(nav.session().state().Players[1].Nick), qPrintable(line));
+        QCOMPARE(line.contains(QStringLiteral("★")), bool(nav.moveEvents()[size_t(r)] & ReplayController::KeyMoments));
+    }
+    // A click on a line shows the board after that move.
+    const QModelIndex third = m->index(2);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(third).center());
+    QCOMPARE(nav.session().movesPerformed(), 3);
+    QCOMPARE(m->current(), 2);
+    QVERIFY(!board.resultPanelVisible());
 }
 
 QTEST_MAIN(TstNavigation)
