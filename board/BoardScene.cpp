@@ -39,6 +39,7 @@ constexpr QRect MissionTitleRect(0, 92, 210, 18); // inside the mission box
 constexpr QPoint MissionMarkAt(160, 12);          // inside the mission box
 constexpr QPoint WaitPanelAt(150, 250);
 constexpr QSize WaitPanelSize(300, 64);
+constexpr QPoint NextDeckCardAt(272, 172); // between the two upper middle slots, above the deck
 
 // Z order: the board's own pictures, then the cards (raised one above another as they move), then
 // the overlays and panels.
@@ -194,6 +195,13 @@ struct BoardScene::Items {
     QGraphicsSimpleTextItem* resultTitle = nullptr;
     BlockLabel* resultBody = nullptr;
     QGraphicsRectItem* wait = nullptr;
+    QGraphicsPixmapItem* peek = nullptr;      // the deck's next card, shown on request
+    QGraphicsSimpleTextItem* peekCaption = nullptr;
+    int peekCard = -1;
+    bool opponentOpen = false;
+    QGraphicsSimpleTextItem* resultNote = nullptr;
+    QGraphicsRectItem* notice = nullptr;
+    QGraphicsSimpleTextItem* noticeText = nullptr;
     QGraphicsSimpleTextItem* waitText = nullptr;
     QPushButton* soundButton = nullptr;
     qreal topZ = ZCards;
@@ -359,6 +367,27 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     d->resultBody->setParentItem(d->result);
     d->resultBody->setPos(8, 52);
 
+    d->resultNote = new QGraphicsSimpleTextItem(d->result);
+    d->resultNote->setBrush(QColor(200, 200, 220));
+    d->resultNote->setFont(labelFont(11));
+
+    // The study aids: the deck's next card above the deck, a notice over the table.
+    d->peek = addPixmap(QPixmap());
+    d->peek->setPos(NextDeckCardAt);
+    d->peek->setZValue(ZOverlay - 2);
+    d->peek->hide();
+    d->peekCaption = new QGraphicsSimpleTextItem(QStringLiteral("다음 패"), d->peek);
+    d->peekCaption->setBrush(yellow);
+    d->peekCaption->setFont(labelFont(11));
+    d->peekCaption->setPos(0, -14);
+    d->notice = addRect(QRectF(0, 0, 340, 26), QPen(Qt::NoPen), QColor(0, 0, 0, 170));
+    d->notice->setPos(120, 128);
+    d->notice->setZValue(ZWait - 1);
+    d->notice->hide();
+    d->noticeText = new QGraphicsSimpleTextItem(d->notice);
+    d->noticeText->setBrush(white);
+    d->noticeText->setFont(labelFont(12));
+
     // The wait panel of the end button.
     d->wait = addRect(QRectF(QPointF(0, 0), QSizeF(WaitPanelSize)), QPen(QColor(230, 200, 90), 2), QColor(10, 14, 30, 235));
     d->wait->setPos(WaitPanelAt);
@@ -464,6 +493,9 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
     if (d->missionFrames.size() == 6 && d->missionBox->isVisible()) showMissionFrame(6);
     d->leader->setPos(leaderX, leaderY);
     d->emblem->show();
+    setResultNote(QString());
+    setNotice(QString());
+    setNextDeckCard(-1);
 }
 
 void BoardScene::setEmblemVisible(bool visible) { d->emblem->setVisible(visible); }
@@ -745,6 +777,41 @@ void BoardScene::hidePlayerLabels() {
     for (QGraphicsPixmapItem* v : d->voiceIcons) v->hide();
     d->flash->hide();
 }
+
+// ---- study aids ----
+
+void BoardScene::setOpponentHandOpen(bool open) {
+    d->opponentOpen = open;
+    for (CardItem* c : d->cards) c->setSmallOpen(open);
+}
+
+void BoardScene::setNextDeckCard(int card) {
+    d->peekCard = card >= 0 && card < CardCount ? card : -1;
+    if (d->peekCard < 0) {
+        d->peek->hide();
+        return;
+    }
+    d->peek->setPixmap(d->cell(Items::faceImage(d->peekCard)));
+    d->peek->show();
+}
+
+int BoardScene::nextDeckCard() const { return d->peek->isVisible() ? d->peekCard : -1; }
+
+void BoardScene::setResultNote(const QString& text) {
+    d->resultNote->setText(text);
+    d->resultNote->setPos((306 - d->resultNote->boundingRect().width()) / 2, 140);
+}
+
+QString BoardScene::resultNote() const { return d->resultNote->text(); }
+
+void BoardScene::setNotice(const QString& text) {
+    d->noticeText->setText(text);
+    const QRectF r = d->noticeText->boundingRect();
+    d->noticeText->setPos((340 - r.width()) / 2, (26 - r.height()) / 2);
+    d->notice->setVisible(!text.isEmpty());
+}
+
+QString BoardScene::notice() const { return d->notice->isVisible() ? d->noticeText->text() : QString(); }
 
 void BoardScene::setSoundCaption(const QString& caption) {
     if (d->soundButton) d->soundButton->setText(caption);

@@ -70,6 +70,19 @@ public:
     // Hides the pi counters, names, money and record labels and the landing flash.
     void hidePlayerLabels();
 
+    // ---- study aids ----
+    // The upper player's hand drawn face up (at its small size).
+    void setOpponentHandOpen(bool open);
+    // The deck's next card shown face up beside the deck; -1 hides it.
+    void setNextDeckCard(int card);
+    int nextDeckCard() const;
+    // A quiet line at the foot of the result panel's text; empty removes it.
+    void setResultNote(const QString& text);
+    QString resultNote() const;
+    // A line over the table (a replay that ends without a settlement); empty hides it.
+    void setNotice(const QString& text);
+    QString notice() const;
+
     // The sound button's caption ("소리켬" / "소리끔").
     void setSoundCaption(const QString& caption);
 

@@ -10,7 +10,7 @@ CardItem::CardItem(const QPixmap& face, const QPixmap& back, QGraphicsItem* pare
 QRectF CardItem::boundingRect() const { return QRectF(QPointF(0, 0), QSizeF(size_)); }
 
 void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-    const QPixmap& picture = faceUp_ ? face_ : back_;
+    const QPixmap& picture = faceShown() ? face_ : back_;
     const QRect target(QPoint(0, 0), size_);
     if (picture.size() != size_) painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, picture);
@@ -32,5 +32,11 @@ void CardItem::setCardSize(int w, int h) {
 
 void CardItem::setMark(const QPixmap& mark) {
     mark_ = mark;
+    update();
+}
+
+void CardItem::setSmallOpen(bool open) {
+    if (open == smallOpen_) return;
+    smallOpen_ = open;
     update();
 }

@@ -20,9 +20,14 @@ public:
     // The ppeok mark over the card (an empty picture removes it).
     void setMark(const QPixmap& mark);
     bool marked() const { return !mark_.isNull(); }
+    // A card drawn small (in the upper player's hand) shows its face although it lies face down.
+    void setSmallOpen(bool open);
+    // Whether the card's face is seen now.
+    bool faceShown() const { return faceUp_ || (smallOpen_ && size_ == QSize(15, 23)); }
 
 private:
     QPixmap face_, back_, mark_;
     QSize size_{36, 55};
     bool faceUp_ = false;
+    bool smallOpen_ = false;
 };

@@ -37,6 +37,8 @@ struct ReplayController::State {
     int waitTicks = 0;
     int playing = -1; // the move whose step is being played
     bool paused = false;
+    bool opponentOpen = false, deckPeek = false;
+    GameRecord record;
     std::vector<uint32_t> events; // per move
     QStringList lines;            // per move
 };
@@ -93,6 +95,7 @@ void ReplayController::start(const GameRecord& record) {
         }
     }
     d->session.load(record);
+    d->record = record;
     d->paused = false;
     d->phase = Phase::Dealing;
     emit started();
@@ -104,19 +107,20 @@ void ReplayController::stepPlayed() {
     switch (d->phase) {
     case Phase::Dealing:
         d->phase = Phase::Moving;
-        emit positionChanged(0);
+        showPosition();
         if (!d->paused) d->order.start(timings::Scaled(d->scale, d->interval));
         break;
     case Phase::Moving:
         emit movePlayed(d->playing);
-        emit positionChanged(d->session.movesPerformed());
+        showPosition();
         if (d->session.settled() && d->scene->resultPanelVisible()) {
             // The result panel waits for its close button; later moves would only count.
             emit settled();
             break;
         }
-        // A stream that ends without a settlement leaves the board as it is.
-        if (!d->session.atEnd() && !d->paused) d->order.start(timings::Scaled(d->scale, d->interval));
+        // A stream that ends without a settlement leaves the board as it is, and says so.
+        if (d->session.atEnd()) d->scene->setNotice(QStringLiteral("이 기보는 정산 없이 끝납니다"));
+        else if (!d->paused) d->order.start(timings::Scaled(d->scale, d->interval));
         break;
     case Phase::Closing:
         d->phase = Phase::Idle;
@@ -224,7 +228,7 @@ void ReplayController::pause() {
         d->session.clearTimeline();
         d->scene->snapTo(d->session.state());
         if (d->phase == Phase::Dealing) d->phase = Phase::Moving;
-        emit positionChanged(d->session.movesPerformed());
+        showPosition();
     }
 }
 
@@ -250,7 +254,8 @@ void ReplayController::seek(int move) {
     d->session.clearTimeline();
     d->phase = Phase::Moving;
     d->scene->snapTo(d->session.state());
-    emit positionChanged(d->session.movesPerformed());
+    d->scene->setNotice(QString());
+    showPosition();
     if (d->session.settled() && d->scene->resultPanelVisible()) emit settled();
     else if (!d->paused && !d->session.atEnd()) d->order.start(timings::Scaled(d->scale, d->interval));
 }
@@ -265,4 +270,40 @@ int ReplayController::previousKeyMoment() const {
     for (int m = d->session.movesPerformed() - 2; m >= 0; --m)
         if (d->events[size_t(m)] & KeyMoments) return m + 1;
     return -1;
+}
+
+// ---- study aids ----
+
+void ReplayController::showPosition() {
+    const HandState& s = d->session.state();
+    const bool deckLeft = s.Round.DeckTop < s.Round.DeckEnd;
+    d->scene->setNextDeckCard(d->deckPeek && deckLeft ? s.Round.Deck[size_t(s.Round.DeckTop)] : -1);
+    d->scene->setResultNote(d->session.settled() ? RecordCheck(d->record, s) : QString());
+    emit positionChanged(d->session.movesPerformed());
+}
+
+void ReplayController::setOpponentHandOpen(bool open) {
+    d->opponentOpen = open;
+    d->scene->setOpponentHandOpen(open);
+}
+
+bool ReplayController::opponentHandOpen() const { return d->opponentOpen; }
+
+void ReplayController::setDeckPeek(bool on) {
+    d->deckPeek = on;
+    if (d->phase == Phase::Moving) showPosition();
+    else if (!on) d->scene->setNextDeckCard(-1);
+}
+
+bool ReplayController::deckPeek() const { return d->deckPeek; }
+
+QString ReplayController::RecordCheck(const GameRecord& record, const HandState& end) {
+    if (end.End == Ending::Unfinished) return {};
+    const bool ownerWon = end.End != Ending::Draw && end.Winner == 0;
+    const bool keptWon = !ResultIsLoss(record.gos);
+    const int keptGo = ResultGoCount(record.gos);
+    if (ownerWon == keptWon && keptGo == end.Players[0].GoCount) return {};
+    const QString kept = (keptWon ? QStringLiteral("승") : QStringLiteral("패")) +
+                         (keptGo > 0 ? QStringLiteral(" %1고").arg(keptGo) : QString());
+    return QStringLiteral("기보에 적힌 결과(%1)와 다르게 끝났습니다").arg(kept);
 }

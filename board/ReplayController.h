@@ -59,6 +59,14 @@ public:
     // known from the start.
     const std::vector<uint32_t>& moveEvents() const;
     const QStringList& moveLines() const;
+    // The upper player's hand shown face up, the deck's next card shown beside the deck.
+    void setOpponentHandOpen(bool open);
+    bool opponentHandOpen() const;
+    void setDeckPeek(bool on);
+    bool deckPeek() const;
+    // The quiet line the result panel shows when the replayed result is not the one the record
+    // keeps (who won, the owner's go count); empty when they agree.
+    static QString RecordCheck(const GameRecord& record, const HandState& end);
     // The MoveEvent bits that make a key moment.
     static constexpr uint32_t KeyMoments = EvPpeok | EvKiss | EvTtadak | EvSweep | EvBomb | EvShake | EvBombCard |
                                            EvBonusFromHand | EvBonusFlipped | EvGo | EvStop;
@@ -77,6 +85,7 @@ private:
     void stepPlayed();
     void waitTick();
     void finish();
+    void showPosition();
 
     struct State;
     std::unique_ptr<State> d;

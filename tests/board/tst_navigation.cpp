@@ -64,6 +64,8 @@ private slots:
     void seekShowsWhatPlayingShowed();
     void pauseStepAndKeyMoments();
     void moveListFollowsAndSeeks();
+    void openHandAndDeck();
+    void recordCheckedAgainstItself();
 };
 
 void TstNavigation::seekShowsWhatPlayingShowed() {
@@ -174,6 +176,73 @@ void TstNavigation::moveListFollowsAndSeeks() {
     QCOMPARE(nav.session().movesPerformed(), 3);
     QCOMPARE(m->current(), 2);
     QVERIFY(!board.resultPanelVisible());
+}
+
+void TstNavigation::openHandAndDeck() {
+    RecordGenerator gen(58);
+    const GeneratedHand h = gen.next(1);
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    nav.start(h.record);
+    nav.pause();
+    nav.seek(4);
+    const HandState& s = nav.session().state();
+    auto upperHand = [&] {
+        QList<const CardItem*> out;
+        for (int c = 0; c < CardCount; ++c)
+            if (s.Cards[size_t(c)].Place == 1) out << board.card(c);
+        return out;
+    };
+    QVERIFY(!upperHand().isEmpty());
+    for (const CardItem* c : upperHand()) QVERIFY(!c->faceShown());
+    QCOMPARE(board.nextDeckCard(), -1);
+    nav.setOpponentHandOpen(true);
+    nav.setDeckPeek(true);
+    for (const CardItem* c : upperHand()) {
+        QVERIFY(c->faceShown());
+        QCOMPARE(c->cardSize(), QSize(15, 23));
+    }
+    QCOMPARE(board.nextDeckCard(), int(s.Round.Deck[size_t(s.Round.DeckTop)]));
+    // It follows the game: one move on, the deck's next card is the new one.
+    nav.stepForward();
+    QTRY_VERIFY_WITH_TIMEOUT(!nav.player()->busy(), 5000);
+    QCOMPARE(board.nextDeckCard(), int(s.Round.Deck[size_t(s.Round.DeckTop)]));
+    for (const CardItem* c : upperHand()) QVERIFY(c->faceShown());
+    nav.setOpponentHandOpen(false);
+    nav.setDeckPeek(false);
+    for (const CardItem* c : upperHand()) QVERIFY(!c->faceShown());
+    QCOMPARE(board.nextDeckCard(), -1);
+}
+
+void TstNavigation::recordCheckedAgainstItself() {
+    RecordGenerator gen(59);
+    for (int i = 0; i < 3; ++i) {
+        GeneratedHand h = gen.next(i);
+        const bool ownerWon = h.winner == 0 && h.ending != Ending::Draw;
+        // As recorded: no note. With the result turned round: one quiet line.
+        for (bool altered : {false, true}) {
+            GameRecord rec = h.record;
+            if (altered) rec.gos = ownerWon ? QStringLiteral("-0") : QStringLiteral("0");
+            BoardScene board(gameFolders());
+            ReplayController nav(&board, nullptr);
+            nav.setTimeScale(0);
+            QSignalSpy settled(&nav, &ReplayController::settled);
+            nav.start(rec);
+            QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 10000);
+            QCOMPARE(board.resultNote().isEmpty(), !altered);
+        }
+    }
+    // A stream cut short says so when it ends.
+    GeneratedHand h = gen.next(0);
+    h.record.runs = h.record.runs.section(QLatin1Char('^'), 0, 3) + QStringLiteral("^^");
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    nav.start(h.record);
+    QTRY_VERIFY_WITH_TIMEOUT(!board.notice().isEmpty(), 5000);
+    QVERIFY(!nav.session().settled());
+    QVERIFY(nav.running());
 }
 
 QTEST_MAIN(TstNavigation)
