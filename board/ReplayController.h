@@ -43,6 +43,9 @@ public:
     void pause();
     void resume();
     bool paused() const;
+    // The time between moves, as ">>" and "<<" change it.
+    void faster() { menu(MenuButton::Faster); }
+    void slower() { menu(MenuButton::Slower); }
     // One move forward, animated; the replay stays paused.
     void stepForward();
     // The board after the deal and `move` moves, at once (clamped to the stream); a replay that

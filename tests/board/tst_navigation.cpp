@@ -3,11 +3,15 @@
 #include "board/BoardScene.h"
 #include "board/CardItem.h"
 #include "board/MoveList.h"
+#include "board/ReplayPanel.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
 #include "cli/Generator.h"
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -60,7 +64,10 @@ QStringList seen(const BoardScene& b, const HandState& s) {
 
 class TstNavigation : public QObject {
     Q_OBJECT
+    QTemporaryDir config_;
 private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+    void panelKeysAndSwitches();
     void seekShowsWhatPlayingShowed();
     void pauseStepAndKeyMoments();
     void moveListFollowsAndSeeks();
@@ -243,6 +250,63 @@ void TstNavigation::recordCheckedAgainstItself() {
     QTRY_VERIFY_WITH_TIMEOUT(!board.notice().isEmpty(), 5000);
     QVERIFY(!nav.session().settled());
     QVERIFY(nav.running());
+}
+
+// The panel beside the board: its keys work anywhere in the window, the bar seeks, the switches
+// are remembered.
+void TstNavigation::panelKeysAndSwitches() {
+    RecordGenerator gen(60);
+    const GeneratedHand h = gen.next(2);
+    QWidget window;
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    auto* panel = new ReplayPanel(&nav, &window);
+    panel->installKeys(&window);
+    window.resize(220, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(!panel->isEnabled());
+    nav.start(h.record);
+    QVERIFY(panel->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(nav.session().movesPerformed() >= 2, 10000);
+    QTest::keyClick(&window, Qt::Key_Space);
+    QVERIFY(nav.paused());
+    const int at = nav.session().movesPerformed();
+    QTest::keyClick(&window, Qt::Key_Left);
+    QCOMPARE(nav.session().movesPerformed(), at - 1);
+    QCOMPARE(panel->slider()->value(), at - 1);
+    QTest::keyClick(&window, Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(nav.session().movesPerformed(), at, 5000);
+    QTest::keyClick(&window, Qt::Key_End);
+    QCOMPARE(nav.session().movesPerformed(), nav.session().moveCount());
+    QTest::keyClick(&window, Qt::Key_Home);
+    QCOMPARE(nav.session().movesPerformed(), 0);
+    const int key = nav.nextKeyMoment();
+    QVERIFY(key > 0);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    QCOMPARE(nav.session().movesPerformed(), key);
+    QTest::keyClick(&window, Qt::Key_PageUp);
+    QVERIFY(nav.session().movesPerformed() < key);
+    const int interval = nav.moveInterval();
+    QTest::keyClick(&window, Qt::Key_Minus);
+    QCOMPARE(nav.moveInterval(), interval + 200);
+    QTest::keyClick(&window, Qt::Key_Plus);
+    QCOMPARE(nav.moveInterval(), interval);
+    // The bar seeks.
+    panel->slider()->setValue(5);
+    QCOMPARE(nav.session().movesPerformed(), 5);
+    // The switches act and are remembered for the next panel.
+    QVERIFY(!panel->openHand()->isChecked());
+    panel->openHand()->click();
+    QVERIFY(nav.opponentHandOpen());
+    BoardScene other(gameFolders());
+    ReplayController second(&other, nullptr);
+    ReplayPanel again(&second);
+    QVERIFY(again.openHand()->isChecked());
+    QVERIFY(second.opponentHandOpen());
+    QVERIFY(!again.deckPeek()->isChecked());
+    panel->openHand()->click(); // leave it as it was
 }
 
 QTEST_MAIN(TstNavigation)
