@@ -286,8 +286,12 @@ void TstNavigation::panelKeysAndSwitches() {
     QVERIFY(key > 0);
     QTest::keyClick(&window, Qt::Key_PageDown);
     QCOMPARE(nav.session().movesPerformed(), key);
+    const int later = nav.nextKeyMoment();
+    QVERIFY(later > key);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    QCOMPARE(nav.session().movesPerformed(), later);
     QTest::keyClick(&window, Qt::Key_PageUp);
-    QVERIFY(nav.session().movesPerformed() < key);
+    QCOMPARE(nav.session().movesPerformed(), key);
     const int interval = nav.moveInterval();
     QTest::keyClick(&window, Qt::Key_Minus);
     QCOMPARE(nav.moveInterval(), interval + 200);
