@@ -1,6 +1,8 @@
-// zivi-cli generate --count N --seed S [--out DIR] [--bonus K]: hands dealt and played by the
-// engine's rules, written as record files; without --out only generated and timed.
+// zivi-cli generate --count N --seed S [--out DIR] [--bonus K] [--db FILE [--days D]] [--myid ID]:
+// hands dealt and played by the engine's rules, written as record files and/or stored in a record
+// database; with neither only generated and timed.
 
+#include "browser/store/RecordDb.h"
 #include "cli/Command.h"
 #include "cli/Generator.h"
 #include "records/RecordFile.h"
@@ -8,14 +10,77 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
+constexpr const char* Usage =
+    "generate --count N --seed S [--out DIR] [--bonus K] [--db FILE [--days D]] [--myid ID]";
+
+// A small generator of its own for the spread and the owners, so that the hands stay those of
+// the seed.
+struct SplitMix {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double unit() { return double(next() >> 11) / double(1ull << 53); } // [0, 1)
+};
+
+// When each record was played and stored: the `days` days up to today, busier on some days than
+// on others (a day's weight 1/(0.1 + u): the busiest of a year holds about four times the
+// average), in time order, so that record numbers grow with the time. Today's times end now.
+QList<QDateTime> spreadTimes(long long count, int days, SplitMix& rng) {
+    std::vector<double> weight(static_cast<size_t>(days));
+    double total = 0;
+    for (double& w : weight) total += (w = 1.0 / (0.1 + rng.unit()));
+    std::vector<long long> perDay(static_cast<size_t>(days));
+    std::vector<std::pair<double, int>> remainders;
+    long long given = 0;
+    for (int d = 0; d < days; ++d) {
+        const double exact = double(count) * weight[size_t(d)] / total;
+        perDay[size_t(d)] = (long long)std::floor(exact);
+        given += perDay[size_t(d)];
+        remainders.emplace_back(exact - std::floor(exact), d);
+    }
+    std::sort(remainders.begin(), remainders.end(), std::greater<>());
+    for (size_t k = 0; given < count; ++k, ++given) ++perDay[size_t(remainders[k % remainders.size()].second)];
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    QList<QDateTime> times;
+    times.reserve(count);
+    for (int d = 0; d < days; ++d) {
+        const QDate day = today.addDays(d - (days - 1));
+        const int limit = d == days - 1 ? now.time().msecsSinceStartOfDay() / 1000 + 1 : 86400;
+        std::vector<int> secs(static_cast<size_t>(perDay[size_t(d)]));
+        for (int& s : secs) s = int(rng.next() % uint64_t(limit));
+        std::sort(secs.begin(), secs.end());
+        for (int s : secs) times.append(QDateTime(day, QTime::fromMSecsSinceStartOfDay(s * 1000)));
+    }
+    return times;
+}
+
+// Makes `id` the record's owner and first player.
+void setOwner(GameRecord& r, const QString& id) {
+    const qsizetype a = r.P1.indexOf(QLatin1Char('^'));
+    const qsizetype b = a < 0 ? -1 : r.P1.indexOf(QLatin1Char('^'), a + 1);
+    if (b > a) r.P1 = r.P1.left(a + 1) + id + r.P1.mid(b);
+    r.id = id;
+}
+
 int generate(const QStringList& args) {
     long long count = -1, seed = 1;
-    int bonus = -1;
-    QString outDir;
+    int bonus = -1, days = 0;
+    QString outDir, dbPath, myId;
     bool ok = true;
     for (int i = 0; i + 1 < args.size() && ok; i += 2) {
         const QString& key = args[i];
@@ -24,16 +89,35 @@ int generate(const QStringList& args) {
         else if (key == QLatin1String("--seed")) seed = value.toLongLong(&ok);
         else if (key == QLatin1String("--bonus")) bonus = value.toInt(&ok);
         else if (key == QLatin1String("--out")) outDir = value;
+        else if (key == QLatin1String("--db")) dbPath = value;
+        else if (key == QLatin1String("--days")) days = value.toInt(&ok);
+        else if (key == QLatin1String("--myid")) myId = value;
         else ok = false;
     }
-    if (!ok || args.size() % 2 != 0 || count < 0 || bonus < -1 || bonus > 5) {
-        PrintError(QStringLiteral("usage: zivi-cli generate --count N --seed S [--out DIR] [--bonus K]"));
+    if (days == 0 && !dbPath.isEmpty()) days = 7;
+    if (!ok || args.size() % 2 != 0 || count < 0 || bonus < -1 || bonus > 5 || days < 0 || days > 36500 ||
+        (days > 0 && dbPath.isEmpty())) {
+        PrintError(QStringLiteral("usage: zivi-cli %1").arg(QLatin1String(Usage)));
         return 2;
     }
     if (!outDir.isEmpty() && !QDir().mkpath(outDir)) {
         PrintError(QStringLiteral("%1: cannot create the folder").arg(outDir));
         return 2;
     }
+    // The database: opened (made when new) before anything is generated; all records in one
+    // transaction.
+    std::optional<RecordDb> db;
+    if (!dbPath.isEmpty()) {
+        db.emplace(dbPath, RecordDb::Open::CreateIfMissing);
+        if (!db->isOpen() || !db->beginBatch()) {
+            PrintError(QStringLiteral("%1: cannot write the record database: %2").arg(dbPath, db->lastError()));
+            return 2;
+        }
+    }
+    SplitMix rng{uint64_t(seed) ^ 0x5EED5EED5EED5EEDull};
+    const QList<QDateTime> times = db ? spreadTimes(count, days, rng) : QList<QDateTime>();
+    long long stored = 0, duplicates = 0, own = 0;
+
     RecordGenerator gen{uint64_t(seed)};
     std::array<long long, size_t(Event::Count)> seen{};
     long long moves = 0;
@@ -41,8 +125,14 @@ int generate(const QStringList& args) {
     QElapsedTimer clock;
     for (long long i = 0; i < count; ++i) {
         clock.start();
-        const GeneratedHand hand = gen.next(bonus);
+        GeneratedHand hand = gen.next(bonus);
         generatingNs += clock.nsecsElapsed();
+        // About one hand in three is the user's own.
+        if (!myId.isEmpty() && rng.next() % 3 == 0) {
+            setOwner(hand.record, myId);
+            ++own;
+        }
+        if (db) hand.record.wtime = times[qsizetype(i)].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         moves += hand.moves;
         for (size_t e = 0; e < seen.size(); ++e) seen[e] += hand.events[e];
         if (!outDir.isEmpty()) {
@@ -52,6 +142,20 @@ int generate(const QStringList& args) {
                 return 2;
             }
         }
+        if (db) {
+            switch (db->saveRecord(hand.record, times[qsizetype(i)].date())) {
+            case RecordDb::SaveResult::Saved: ++stored; break;
+            case RecordDb::SaveResult::Duplicate: ++duplicates; break;
+            case RecordDb::SaveResult::Failed:
+                db->rollbackBatch();
+                PrintError(QStringLiteral("%1: cannot store a record: %2; nothing was stored").arg(dbPath, db->lastError()));
+                return 2;
+            }
+        }
+    }
+    if (db && !db->commitBatch()) {
+        PrintError(QStringLiteral("%1: cannot store the records: %2; nothing was stored").arg(dbPath, db->lastError()));
+        return 2;
     }
     QString report;
     for (size_t e = 0; e < seen.size(); ++e)
@@ -62,10 +166,17 @@ int generate(const QStringList& args) {
                   .arg(moves)
                   .arg(secs, 0, 'f', 3)
                   .arg(secs > 0 ? count / secs : 0.0, 0, 'f', 0);
+    if (!myId.isEmpty()) report += QStringLiteral("%1 records owned by %2\n").arg(own).arg(myId);
+    if (db)
+        report += QStringLiteral("stored %1 records in %2 over %3 days (%4 duplicates skipped)\n")
+                      .arg(stored)
+                      .arg(dbPath)
+                      .arg(days)
+                      .arg(duplicates);
     PrintOut(report);
     return 0;
 }
 
-const Command generateCmd("generate", "generate --count N --seed S [--out DIR] [--bonus K]", generate);
+const Command generateCmd("generate", Usage, generate);
 
 } // namespace

@@ -1,0 +1,139 @@
+// The record database at a year's size, as zivi-cli generate --db makes it: how long the date list,
+// the largest day's rows and an import of record files take. Prints figures; asserts nothing.
+//
+//   bench_store [--records N] [--days D] [--files F] [--repeat R]
+//   (defaults: 100000 records over 365 days, an import of 10000 files, 20 repeats)
+#include "browser/store/RecordDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString Cli = QStringLiteral(ZIVI_GAME_DIR "/zivi-cli");
+const QString MyId = QStringLiteral("tv0001");
+
+// Runs zivi-cli and returns its wall time in ms, or -1 when it fails.
+double runCli(const QStringList& args, QByteArray* out = nullptr) {
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(Cli, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "zivi-cli %s failed:\n%s\n", qPrintable(args.join(QLatin1Char(' '))),
+                     p.readAllStandardError().constData());
+        return -1;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (out) *out = p.readAllStandardOutput();
+    return ms;
+}
+
+struct Figures {
+    double first, median, best;
+};
+// The first run (statement prepared on the way) and the median and best of the repeats.
+Figures measure(int repeat, const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i <= repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double first = ms.front();
+    ms.erase(ms.begin());
+    std::sort(ms.begin(), ms.end());
+    return {first, ms.empty() ? first : ms[ms.size() / 2], ms.empty() ? first : ms.front()};
+}
+
+void print(const char* what, const Figures& f, double target) {
+    std::printf("%-44s first %8.2f ms, median %8.2f ms, best %8.2f ms  (target %g ms)\n", what, f.first,
+                f.median, f.best, target);
+}
+
+QByteArray lastLine(const QByteArray& out) {
+    return out.trimmed().split('\n').last();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    long long records = 100000, files = 10000;
+    int days = 365, repeat = 20;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--records"))
+            records = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--days"))
+            days = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--files"))
+            files = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--repeat"))
+            repeat = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("gdata.jpm"));
+
+    std::printf("building a database of %lld records over %d days with zivi-cli generate --db ...\n", records,
+                days);
+    const double built =
+        runCli({QStringLiteral("generate"), QStringLiteral("--count"), QString::number(records),
+                QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--days"),
+                QString::number(days), QStringLiteral("--myid"), MyId, QStringLiteral("--db"), big});
+    if (built < 0) return 1;
+    std::printf("  built in %.1f s, %.1f MB\n", built / 1000, QFile(big).size() / 1e6);
+
+    // The viewer's own way: one connection, the statements re-run on every refresh.
+    {
+        QElapsedTimer t;
+        t.start();
+        RecordDb db(big);
+        std::printf("%-44s %8.2f ms\n", "opening the database", t.nsecsElapsed() / 1e6);
+        QList<DayCount> days;
+        print("date list (all records)", measure(repeat, [&] { days = db.dayCounts(); }), 20);
+        print("date list (own records only)", measure(repeat, [&] { db.dayCounts(MyId); }), 20);
+        const auto largest = std::max_element(
+            days.begin(), days.end(), [](const DayCount& a, const DayCount& b) { return a.count < b.count; });
+        if (largest == days.end()) return 1;
+        std::printf("  %lld days; the largest, %s, holds %lld records\n", (long long)days.size(),
+                    qPrintable(largest->day), largest->count);
+        qsizetype rows = 0;
+        print("largest day listed (all records)",
+              measure(repeat, [&] { rows = db.dayRecords(largest->day).size(); }), 30);
+        print("largest day listed (own records only)",
+              measure(repeat, [&] { db.dayRecords(largest->day, MyId); }), 30);
+        if (rows != largest->count) std::printf("  !! listed %lld rows\n", (long long)rows);
+        print("one record by number", measure(repeat, [&] { db.record(records / 2); }), 30);
+    }
+
+    // Import: record files generated first (not timed), then zivi-cli import into a new database
+    // and into the year's database.
+    const QString folder = dir.filePath(QStringLiteral("files"));
+    if (runCli({QStringLiteral("generate"), QStringLiteral("--count"), QString::number(files),
+                QStringLiteral("--seed"), QStringLiteral("2"), QStringLiteral("--out"), folder}) < 0)
+        return 1;
+    QByteArray out;
+    const double intoNew = runCli(
+        {QStringLiteral("import"), folder, QStringLiteral("--db"), dir.filePath(QStringLiteral("new.jpm"))},
+        &out);
+    std::printf("%-44s %8.0f ms  (target 3000 ms): %s\n",
+                qPrintable(QStringLiteral("import of %1 files, new database").arg(files)), intoNew,
+                lastLine(out).constData());
+    const double intoBig = runCli({QStringLiteral("import"), folder, QStringLiteral("--db"), big}, &out);
+    std::printf("%-44s %8.0f ms  (target 3000 ms): %s\n",
+                qPrintable(QStringLiteral("import of %1 files, into the year's").arg(files)), intoBig,
+                lastLine(out).constData());
+    const double again = runCli({QStringLiteral("import"), folder, QStringLiteral("--db"), big}, &out);
+    std::printf("%-44s %8.0f ms: %s\n", "the same again (all duplicates)", again, lastLine(out).constData());
+    return 0;
+}

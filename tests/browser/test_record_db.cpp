@@ -1,0 +1,691 @@
+// The record database on real SQLite files: which rows each statement selects, saving with the
+// duplicate rule, memo and homepage, the five deletes, export, awkward texts, full-width record
+// numbers, files that are not databases, read-only files and locks held by another program.
+#include "LockHolder.h"
+#include "browser/store/RecordDb.h"
+#include "records/RecordFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Me = QStringLiteral("tv0001");
+const QString Other = QStringLiteral("tv5555");
+
+// A record with its own moves and time, owned by `id`.
+GameRecord makeRecord(int n, const QString& id) {
+    GameRecord r;
+    r.wtime = QStringLiteral("2026-03-%1 10:%2:00")
+                  .arg(1 + n % 28, 2, 10, QLatin1Char('0'))
+                  .arg(n % 60, 2, 10, QLatin1Char('0'));
+    r.P1 = QString::fromUtf8("바람돌이^%1^M^1500000^10^5^1^").arg(id);
+    r.P2 = QString::fromUtf8("꽃순이^flower^F^-35000^3^2^0^");
+    r.whatoo = QStringLiteral("0^1^2^3^");
+    r.runs = QStringLiteral("PS*0*%1*^PS*1*5*^").arg(n);
+    r.options = QStringLiteral("JD*100^EN*7^ED*7^");
+    r.cont = QString::fromUtf8("한판 %1").arg(n);
+    r.gos = n % 2 ? QStringLiteral("-1") : QStringLiteral("2");
+    r.id = id;
+    r.tags = QString::fromUtf8("연습");
+    return r;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A plain connection of the test's own, to look at the file without RecordDb.
+class RawDb {
+  public:
+    explicit RawDb(const QString& file) : name_(QStringLiteral("raw-%1").arg(++counter())) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~RawDb() { QSqlDatabase::removeDatabase(name_); }
+    // The first column of every row of `sql`, as text joined by ",".
+    QString column(const QString& sql, int column = 0) const {
+        QSqlQuery q(QSqlDatabase::database(name_));
+        if (!q.exec(sql)) return QStringLiteral("<error: %1>").arg(q.lastError().text());
+        QStringList out;
+        while (q.next())
+            out << (q.value(column).isNull() ? QStringLiteral("NULL") : q.value(column).toString());
+        return out.join(QLatin1Char(','));
+    }
+    bool exec(const QString& sql) const {
+        QSqlQuery q(QSqlDatabase::database(name_));
+        return q.exec(sql);
+    }
+
+  private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    QString name_;
+};
+
+QString numsOf(const QList<StoredRecord>& rows) {
+    QStringList out;
+    for (const StoredRecord& r : rows)
+        out << QString::number(r.nums);
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestRecordDb : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    int fileNo_ = 0;
+
+    QString newPath() { return dir_.filePath(QStringLiteral("db%1.jpm").arg(++fileNo_)); }
+
+    // Nine rows over three days: numbers 1-9 in this order.
+    //   2026-03-01: 1 me, 2 other, 3 me
+    //   2026-03-02: 4 other, 5 "" (no owner), 6 me
+    //   2026-03-03: 7 other, 8 NULL id (written by some other program), 9 me
+    QString fixture() {
+        const QString path = newPath();
+        {
+            RecordDb db(path, RecordDb::Open::CreateIfMissing);
+            const QString owners[] = {Me, Other, Me, Other, QString(), Me, Other, QStringLiteral("<null>"),
+                                      Me};
+            for (int i = 0; i < 9; ++i) {
+                const QDate day(2026, 3, 1 + i / 3);
+                const bool isNull = owners[i] == QLatin1String("<null>");
+                if (db.saveRecord(makeRecord(i + 1, isNull ? QStringLiteral("x") : owners[i]), day) !=
+                    RecordDb::SaveResult::Saved)
+                    return QString();
+            }
+        }
+        RawDb(path).exec(QStringLiteral("UPDATE gdata SET id = NULL WHERE nums = 8"));
+        return path;
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void newFileGetsTheTableAndItsIndexes() {
+        const QString path = newPath();
+        {
+            RecordDb db(path, RecordDb::Open::CreateIfMissing);
+            QVERIFY2(db.isOpen(), qPrintable(db.lastError()));
+            QVERIFY(!db.isReadOnly());
+            QVERIFY(QSqlDatabase::connectionNames().contains(db.connectionName()));
+            QCOMPARE(db.count(), 0);
+            QVERIFY(db.dayCounts().isEmpty());
+        }
+        RawDb raw(path);
+        QCOMPARE(
+            raw.column(QStringLiteral("SELECT name FROM pragma_table_info('gdata') ORDER BY name")),
+            QStringLiteral("P1,P2,cont,ctime,gos,id,memo,myurl,nums,options,runs,send,tags,whatoo,wtime"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT pk FROM pragma_table_info('gdata') WHERE name = 'nums'")),
+                 QStringLiteral("1"));
+        // The statements that must not read the whole table use an index.
+        const char* statements[] = {
+            "SELECT ctime, count(nums) FROM gdata GROUP BY ctime ORDER BY ctime DESC",
+            "SELECT ctime, count(nums) FROM gdata WHERE id = 'a' GROUP BY ctime ORDER BY ctime DESC",
+            "SELECT * FROM gdata WHERE ctime = '2026-01-01' ORDER BY nums DESC",
+            "SELECT * FROM gdata WHERE ctime = '2026-01-01' AND +id = 'a' ORDER BY nums DESC",
+            "SELECT nums FROM gdata WHERE wtime = 'c' AND +id = 'a' AND runs = 'b'",
+        };
+        for (const char* sql : statements) {
+            const QString plan =
+                raw.column(QStringLiteral("EXPLAIN QUERY PLAN %1").arg(QLatin1String(sql)), 3);
+            QVERIFY2(plan.contains(QLatin1String("INDEX")) && !plan.contains(QLatin1String("TEMP B-TREE")),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(sql), plan)));
+        }
+    }
+
+    void missingFileStaysMissing() {
+        const QString path = newPath();
+        RecordDb db(path);
+        QVERIFY(!db.isOpen());
+        QVERIFY(db.dayCounts().isEmpty());
+        QCOMPARE(db.saveRecord(makeRecord(1, Me)), RecordDb::SaveResult::Failed);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // An empty database (a header, no table) gets the table; a database with a table of its own
+    // is never changed, and neither is a gdata table of another shape.
+    void existingDatabases() {
+        const QString empty = newPath();
+        {
+            RawDb raw(empty);
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 3"))); // writes the header only
+        }
+        QVERIFY(QFileInfo(empty).size() > 0);
+        {
+            RecordDb db(empty);
+            QVERIFY(db.isOpen());
+            QCOMPARE(db.saveRecord(makeRecord(1, Me)), RecordDb::SaveResult::Saved);
+        }
+        QCOMPARE(RawDb(empty).column(QStringLiteral("SELECT count(*) FROM gdata")), QStringLiteral("1"));
+
+        const char* others[] = {"CREATE TABLE notes (a TEXT)",
+                                "CREATE TABLE gdata (nums INTEGER PRIMARY KEY, id TEXT)"};
+        for (const char* create : others) {
+            const QString path = newPath();
+            {
+                RawDb raw(path);
+                QVERIFY(raw.exec(QLatin1String(create)));
+            }
+            const QByteArray before = fileBytes(path);
+            {
+                RecordDb db(path);
+                QVERIFY(db.isOpen());
+                QVERIFY(db.dayCounts().isEmpty());
+                QCOMPARE(db.saveRecord(makeRecord(1, Me)), RecordDb::SaveResult::Failed);
+                QVERIFY(!db.lastError().isEmpty());
+            }
+            QCOMPARE(fileBytes(path), before);
+        }
+    }
+
+    void notADatabase_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("text") << QByteArray("nums,id,cont\n1,tv0001,hello\n");
+        QTest::newRow("header only") << QByteArray("SQLite format 3\0", 16);
+        QTest::newRow("other binary") << QByteArray(4096, '\x5a');
+        QByteArray access(4096, '\0');
+        access.replace(4, 15, "Standard Jet DB");
+        QTest::newRow("another engine's file") << access;
+    }
+    void notADatabase() {
+        QFETCH(QByteArray, content);
+        const QString path = newPath();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        for (RecordDb::Open mode : {RecordDb::Open::ExistingOnly, RecordDb::Open::CreateIfMissing}) {
+            RecordDb db(path, mode);
+            QVERIFY(!db.isOpen());
+            QVERIFY(!db.lastError().isEmpty());
+            QVERIFY(db.dayCounts().isEmpty());
+            QVERIFY(db.dayRecords(QStringLiteral("2026-03-01")).isEmpty());
+            QVERIFY(!db.record(1));
+            QCOMPARE(db.count(), -1);
+            QCOMPARE(db.saveRecord(makeRecord(1, Me)), RecordDb::SaveResult::Failed);
+            QVERIFY(!db.updateMemo(1, QStringLiteral("m")));
+            QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::All), -1);
+            QVERIFY(!db.beginBatch());
+        }
+        QCOMPARE(fileBytes(path), content);
+        QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(path).fileName() + QLatin1String("-*")}),
+                 QStringList());
+    }
+
+    void dateList() {
+        const QString path = fixture();
+        QVERIFY(!path.isEmpty());
+        RecordDb db(path);
+        const QList<DayCount> all{{QStringLiteral("2026-03-03"), 3},
+                                  {QStringLiteral("2026-03-02"), 3},
+                                  {QStringLiteral("2026-03-01"), 3}};
+        QCOMPARE(db.dayCounts(), all);
+        const QList<DayCount> mine{{QStringLiteral("2026-03-03"), 1},
+                                   {QStringLiteral("2026-03-02"), 1},
+                                   {QStringLiteral("2026-03-01"), 2}};
+        QCOMPARE(db.dayCounts(Me), mine);
+        // An empty id is an id like any other: it owns row 5 only (row 8 has none at all).
+        QCOMPARE(db.dayCounts(QString()), QList<DayCount>({{QStringLiteral("2026-03-02"), 1}}));
+    }
+
+    void dayRows_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("owner"); // "*": all rows
+        QTest::addColumn<QString>("nums");
+        QTest::newRow("a day, all") << "2026-03-02"
+                                    << "*"
+                                    << "6,5,4";
+        QTest::newRow("a day, own") << "2026-03-01" << Me << "3,1";
+        QTest::newRow("a day, other's") << "2026-03-03" << Other << "7";
+        QTest::newRow("a day, no owner") << "2026-03-02"
+                                         << ""
+                                         << "5";
+        QTest::newRow("a day without rows") << "2026-03-04"
+                                            << "*"
+                                            << "";
+        QTest::newRow("own filter, only others that day") << "2026-03-03"
+                                                          << "nobody"
+                                                          << "";
+        QTest::newRow("a day without leading zeros") << "2026-3-1"
+                                                     << "*"
+                                                     << "3,2,1";
+        QTest::newRow("a day written otherwise") << "2026/03/01"
+                                                 << "*"
+                                                 << "";
+        QTest::newRow("quote in the day") << "2026-03-01' OR '1'='1"
+                                          << "*"
+                                          << "";
+        QTest::newRow("quote in the owner") << "2026-03-01"
+                                            << "x' OR '1'='1"
+                                            << "";
+    }
+    void dayRows() {
+        QFETCH(QString, day);
+        QFETCH(QString, owner);
+        QFETCH(QString, nums);
+        RecordDb db(fixture());
+        const QList<StoredRecord> rows =
+            owner == QLatin1String("*") ? db.dayRecords(day) : db.dayRecords(day, owner);
+        QCOMPARE(numsOf(rows), nums);
+        QVERIFY2(db.lastError().isEmpty(), qPrintable(db.lastError()));
+        for (const StoredRecord& r : rows) {
+            QCOMPARE(QDate::fromString(r.ctime, Qt::ISODate),
+                     QDate::fromString(day, QStringLiteral("yyyy-M-d")));
+            QCOMPARE(r.record, makeRecord(int(r.nums), r.record.id));
+        }
+    }
+
+    void oneRowAndItsFields() {
+        RecordDb db(fixture());
+        const std::optional<StoredRecord> r = db.record(4);
+        QVERIFY(r);
+        QCOMPARE(r->nums, 4);
+        QCOMPARE(r->ctime, QStringLiteral("2026-03-02"));
+        QCOMPARE(r->send, QStringLiteral("T"));
+        QCOMPARE(r->record, makeRecord(4, Other));
+        QVERIFY(r->record.myurl.isEmpty());
+        QVERIFY(!db.record(10));
+        QVERIFY(!db.record(-4));
+        // A row without an owner reads with an empty id.
+        QCOMPARE(db.record(8)->record.id, QString());
+    }
+
+    // What a saved row holds: every field, send "T", the given day, no homepage; empty texts are
+    // stored as empty texts (not NULL), so the duplicate check finds them too.
+    void savedRow() {
+        const QString path = newPath();
+        RecordDb db(path, RecordDb::Open::CreateIfMissing);
+        GameRecord r = makeRecord(3, Me);
+        r.memo = QStringLiteral("memo");
+        r.myurl = QStringLiteral("http://not.stored/");
+        qint64 nums = 0;
+        QCOMPARE(db.saveRecord(r, QDate(2025, 12, 31), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(nums, 1);
+        RawDb raw(path);
+        QCOMPARE(raw.column(QStringLiteral(
+                     "SELECT ctime || '|' || send || '|' || memo || '|' || typeof(myurl) FROM gdata")),
+                 QStringLiteral("2025-12-31|T|memo|null"));
+        GameRecord blank;
+        QCOMPARE(db.saveRecord(blank, QDate(2026, 1, 1), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(raw.column(QStringLiteral(
+                     "SELECT typeof(id) || typeof(runs) || typeof(wtime) FROM gdata WHERE nums = 2")),
+                 QStringLiteral("texttexttext"));
+        QCOMPARE(db.saveRecord(blank, QDate(2026, 1, 2)), RecordDb::SaveResult::Duplicate);
+        r.myurl.clear();
+        QCOMPARE(db.record(1)->record, r);
+    }
+
+    void duplicateRule_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("same id, runs and wtime") << "" << false;
+        QTest::newRow("same three, other title and players") << "rest" << false;
+        QTest::newRow("other id") << "id" << true;
+        QTest::newRow("other runs") << "runs" << true;
+        QTest::newRow("other wtime") << "wtime" << true;
+        QTest::newRow("id differs in case") << "ID" << true;
+    }
+    void duplicateRule() {
+        QFETCH(QString, change);
+        QFETCH(bool, added);
+        RecordDb db(fixture());
+        GameRecord r = makeRecord(2, Other); // stored as row 2
+        if (change == QLatin1String("rest")) {
+            r.cont = QStringLiteral("another title");
+            r.P1 = r.P2;
+            r.memo = QStringLiteral("a memo");
+        } else if (change == QLatin1String("id"))
+            r.id = Me;
+        else if (change == QLatin1String("runs"))
+            r.runs += QStringLiteral("PS*0*1*^");
+        else if (change == QLatin1String("wtime"))
+            r.wtime = QStringLiteral("2026-03-03 10:02:01");
+        else if (change == QLatin1String("ID"))
+            r.id = Other.toUpper();
+        QCOMPARE(db.saveRecord(r, QDate(2026, 3, 4)),
+                 added ? RecordDb::SaveResult::Saved : RecordDb::SaveResult::Duplicate);
+        QCOMPARE(db.count(), added ? 10 : 9);
+        QCOMPARE(db.dayRecords(QStringLiteral("2026-03-04")).size(), added ? 1 : 0);
+    }
+
+    void memoAndHomepage() {
+        const QString path = fixture();
+        RecordDb db(path);
+        QVERIFY(db.updateMemo(3, QString::fromUtf8("다시 봐도 좋은 판")));
+        QVERIFY(db.updateHomepage(3, QStringLiteral("http://example.org/me")));
+        QVERIFY(db.updateMemo(1, QString())); // an empty memo is written as empty text
+        QVERIFY(!db.updateMemo(99, QStringLiteral("nobody")));
+        QVERIFY(!db.updateHomepage(99, QStringLiteral("http://nobody/")));
+        QCOMPARE(db.record(3)->record.memo, QString::fromUtf8("다시 봐도 좋은 판"));
+        QCOMPARE(db.record(3)->record.myurl, QStringLiteral("http://example.org/me"));
+        RawDb raw(path);
+        QCOMPARE(raw.column(QStringLiteral("SELECT nums FROM gdata WHERE myurl IS NOT NULL")),
+                 QStringLiteral("3"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT typeof(memo) FROM gdata WHERE nums = 1")),
+                 QStringLiteral("text"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM gdata WHERE memo <> ''")),
+                 QStringLiteral("1"));
+    }
+
+    void deletes_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("nums");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("myId");
+        QTest::addColumn<QString>("left");
+        using K = RecordDb::DeleteKind;
+        QTest::newRow("one") << int(K::One) << qint64(5) << ""
+                             << ""
+                             << "1,2,3,4,6,7,8,9";
+        QTest::newRow("one that is not there") << int(K::One) << qint64(50) << ""
+                                               << ""
+                                               << "1,2,3,4,5,6,7,8,9";
+        QTest::newRow("a day, whoever owns it") << int(K::Day) << qint64(0) << "2026-03-02"
+                                                << ""
+                                                << "1,2,3,7,8,9";
+        QTest::newRow("a day without leading zeros") << int(K::Day) << qint64(0) << "2026-3-2"
+                                                     << ""
+                                                     << "1,2,3,7,8,9";
+        QTest::newRow("a day that is no day") << int(K::Day) << qint64(0) << "2026-03-02' OR ''='"
+                                              << ""
+                                              << "1,2,3,4,5,6,7,8,9";
+        QTest::newRow("mine") << int(K::Mine) << qint64(0) << "" << Me << "2,4,5,7,8";
+        QTest::newRow("others'") << int(K::Others) << qint64(0) << "" << Me << "1,3,6,9";
+        QTest::newRow("mine, no id of my own") << int(K::Mine) << qint64(0) << ""
+                                               << ""
+                                               << "1,2,3,4,6,7,8,9";
+        QTest::newRow("others', no id of my own") << int(K::Others) << qint64(0) << ""
+                                                  << ""
+                                                  << "5";
+        QTest::newRow("mine, id with a quote") << int(K::Mine) << qint64(0) << ""
+                                               << "x' OR '1'='1"
+                                               << "1,2,3,4,5,6,7,8,9";
+        QTest::newRow("all") << int(K::All) << qint64(0) << ""
+                             << ""
+                             << "";
+    }
+    void deletes() {
+        QFETCH(int, kind);
+        QFETCH(qint64, nums);
+        QFETCH(QString, day);
+        QFETCH(QString, myId);
+        QFETCH(QString, left);
+        const QString path = fixture();
+        RecordDb db(path);
+        const qint64 before = db.count();
+        const qint64 deleted = db.deleteRecords(RecordDb::DeleteKind(kind), nums, day, myId);
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata ORDER BY nums")), left);
+        QCOMPARE(deleted, before - db.count());
+        if (kind == int(RecordDb::DeleteKind::All)) QVERIFY(db.dayCounts().isEmpty());
+    }
+
+    // A deleted record's number is never given to another record: a panel still showing the
+    // deleted one can write into nothing else.
+    void numbersAreNeverReused() {
+        RecordDb db(fixture());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 9), 1);
+        qint64 nums = 0;
+        QCOMPARE(db.saveRecord(makeRecord(60, Me), QDate(2026, 3, 3), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(nums, 10);
+        QVERIFY(!db.updateMemo(9, QStringLiteral("for the deleted record")));
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::All), 9);
+        QCOMPARE(db.saveRecord(makeRecord(61, Me), QDate(2026, 3, 3), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(nums, 11);
+    }
+
+    // Quotes, "^", "@@", long texts and Hangul in every field are stored and found unchanged.
+    void awkwardTexts_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quotes") << QStringLiteral("it's \"quoted\" '' ; --");
+        QTest::newRow("carets and @@") << QStringLiteral("a^b^@@c@@^^");
+        QTest::newRow("statement text") << QStringLiteral("'); DELETE FROM gdata; --");
+        QTest::newRow("hangul") << QString::fromUtf8("바람돌이의 \"전설의\" 한판^고도리@@");
+        QTest::newRow("10,000 characters") << QString(10000, QChar(0xD55C)) + QStringLiteral("'@@^");
+        QTest::newRow("percent and underscore") << QStringLiteral("100%_done\\");
+    }
+    void awkwardTexts() {
+        QFETCH(QString, value);
+        const QString path = fixture();
+        RecordDb db(path);
+        GameRecord r;
+        for (int i = 0; i < 12; ++i)
+            r.field(i) = value + QString::number(i);
+        qint64 nums = 0;
+        QCOMPARE(db.saveRecord(r, QDate(2026, 4, 1), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(db.saveRecord(r, QDate(2026, 4, 2)), RecordDb::SaveResult::Duplicate);
+        GameRecord stored = r;
+        stored.myurl.clear(); // not written on insert
+        QCOMPARE(db.record(nums)->record, stored);
+        QCOMPARE(db.dayRecords(QStringLiteral("2026-04-01"), r.id).size(), 1);
+        QCOMPARE(db.dayCounts(r.id), QList<DayCount>({{QStringLiteral("2026-04-01"), 1}}));
+        QVERIFY(db.updateMemo(nums, value));
+        QVERIFY(db.updateHomepage(nums, value));
+        stored.memo = stored.myurl = value;
+        QCOMPARE(db.record(nums)->record, stored);
+        QCOMPARE(db.count(), 10);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Others, 0, QString(), r.id), 9);
+        QCOMPARE(numsOf(db.dayRecords(QStringLiteral("2026-04-01"))), QString::number(nums));
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Mine, 0, QString(), r.id), 1);
+        QCOMPARE(db.count(), 0);
+    }
+
+    // Record numbers keep their width: nothing is cut to 16 bits on the way.
+    void wideRecordNumbers() {
+        const QString path = fixture();
+        const qint64 big = (qint64(1) << 40) + 4; // its lowest 16 bits are 4, an existing row
+        QVERIFY(RawDb(path).exec(
+            QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = 'gdata'").arg(big - 1)));
+        RecordDb db(path);
+        qint64 nums = 0;
+        QCOMPARE(db.saveRecord(makeRecord(70, Me), QDate(2026, 3, 3), &nums), RecordDb::SaveResult::Saved);
+        QCOMPARE(nums, big);
+        QCOMPARE(db.record(big)->record, makeRecord(70, Me));
+        QCOMPARE(numsOf(db.dayRecords(QStringLiteral("2026-03-03"))), QStringLiteral("%1,9,8,7").arg(big));
+        QVERIFY(db.updateMemo(big, QStringLiteral("wide")));
+        QCOMPARE(db.record(4)->record.memo, QString());
+        QTemporaryDir out;
+        const QString name =
+            db.exportRecordFile(big, out.path(), QDateTime(QDate(2026, 3, 3), QTime(1, 2, 3)));
+        QCOMPARE(name, QStringLiteral("TGIBO-202633123.gbo"));
+        GameRecord read;
+        QVERIFY(ReadRecordFile(out.filePath(name), read));
+        QCOMPARE(read.runs, makeRecord(70, Me).runs);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, big), 1);
+        QVERIFY(db.record(4));
+        QCOMPARE(db.count(), 9);
+        // 65536 and beyond, as small as the old limit allowed for.
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 65536 + 3), 0);
+        QVERIFY(db.record(3));
+    }
+
+    void exportRecord() {
+        const QString path = fixture();
+        RecordDb db(path);
+        GameRecord r = makeRecord(10, Me);
+        r.cont = QString::fromUtf8("제목에 \"따옴표\"와 '작은따옴표'");
+        r.memo = QString::fromUtf8("메모");
+        qint64 nums = 0;
+        QCOMPARE(db.saveRecord(r, QDate(2026, 3, 5), &nums), RecordDb::SaveResult::Saved);
+        QVERIFY(db.updateHomepage(nums, QStringLiteral("http://example.org/")));
+        QTemporaryDir out;
+        const QDateTime when(QDate(2024, 5, 1), QTime(9, 5, 7));
+        const QString name = db.exportRecordFile(nums, out.path(), when);
+        QCOMPARE(name, QStringLiteral("TGIBO-202451957.gbo"));
+        GameRecord read;
+        QString why;
+        QVERIFY2(ReadRecordFile(out.filePath(name), read, &why), qPrintable(why));
+        for (const char* field :
+             {"wtime", "P1", "P2", "whatoo", "runs", "cont", "options", "id", "gos", "tags"}) {
+            const int i = GameRecord::fieldIndex(QLatin1String(field));
+            QCOMPARE(read.field(i), r.field(i));
+        }
+        QVERIFY(fileBytes(out.filePath(name)).endsWith("\r\n"));
+
+        // No such row, or a folder that cannot be written: no file and no name.
+        QTemporaryDir none;
+        QCOMPARE(db.exportRecordFile(12345, none.path(), when), QString());
+        QCOMPARE(QDir(none.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(db.exportRecordFile(nums, none.filePath(QStringLiteral("missing/folder")), when), QString());
+        QCOMPARE(QDir(none.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A file without write permission: everything reads, nothing writes, the bytes stay.
+    void readOnlyFile() {
+        const QString path = fixture();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        const QByteArray before = fileBytes(path);
+        {
+            RecordDb db(path);
+            QVERIFY(db.isOpen());
+            QVERIFY(db.isReadOnly());
+            QCOMPARE(db.dayCounts().size(), 3);
+            QCOMPARE(numsOf(db.dayRecords(QStringLiteral("2026-03-01"))), QStringLiteral("3,2,1"));
+            QVERIFY(db.record(1));
+            QCOMPARE(db.saveRecord(makeRecord(20, Me)), RecordDb::SaveResult::Failed);
+            QVERIFY(!db.lastError().isEmpty());
+            QCOMPARE(db.saveRecord(makeRecord(1, Me), QDate(2026, 3, 1)), RecordDb::SaveResult::Duplicate);
+            QVERIFY(!db.updateMemo(1, QStringLiteral("memo")));
+            QVERIFY(!db.updateHomepage(1, QStringLiteral("http://a/")));
+            for (int k = 0; k <= int(RecordDb::DeleteKind::All); ++k)
+                QCOMPARE(db.deleteRecords(RecordDb::DeleteKind(k), 1, QStringLiteral("2026-03-01"), Me), -1);
+            QVERIFY(!db.beginBatch());
+            QCOMPARE(db.count(), 9);
+        }
+        QCOMPARE(fileBytes(path), before);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Another program holds a lock: a save and a delete wait for it, fail when it lasts, and
+    // nothing is lost: the other program's own row arrives, ours are all still there.
+    void lockedByAnotherProgram_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("save, write lock") << "save" << QByteArray("IMMEDIATE");
+        QTest::newRow("delete one, write lock") << "delete" << QByteArray("IMMEDIATE");
+        QTest::newRow("delete all, write lock") << "delete all" << QByteArray("IMMEDIATE");
+        QTest::newRow("memo, write lock") << "memo" << QByteArray("IMMEDIATE");
+        QTest::newRow("save, exclusive lock") << "save" << QByteArray("EXCLUSIVE");
+        QTest::newRow("delete one, exclusive lock") << "delete" << QByteArray("EXCLUSIVE");
+        // A reader in a long transaction: the statement runs, but its commit cannot.
+        QTest::newRow("save, reader") << "save" << QByteArray("DEFERRED");
+        QTest::newRow("delete one, reader") << "delete" << QByteArray("DEFERRED");
+        QTest::newRow("delete all, reader") << "delete all" << QByteArray("DEFERRED");
+    }
+    void lockedByAnotherProgram() {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, lock);
+        const QString path = fixture();
+        RecordDb db(path);
+        QVERIFY(db.isOpen());
+        const bool reader = lock == "DEFERRED";
+        const QByteArray theirs =
+            reader ? "SELECT count(*) FROM gdata;"
+                   : "INSERT INTO gdata (id, ctime, runs, wtime) VALUES ('theirs', '2026-03-09', 'r^', 'w');";
+        LockHolder holder(path, lock.constData(), theirs);
+        QVERIFY2(holder.locked(), qPrintable(holder.error()));
+
+        QElapsedTimer waited;
+        waited.start();
+        bool failed = false;
+        if (operation == QLatin1String("save"))
+            failed = db.saveRecord(makeRecord(30, Me), QDate(2026, 3, 9)) == RecordDb::SaveResult::Failed;
+        else if (operation == QLatin1String("delete"))
+            failed = db.deleteRecords(RecordDb::DeleteKind::One, 2) == -1;
+        else if (operation == QLatin1String("delete all"))
+            failed = db.deleteRecords(RecordDb::DeleteKind::All) == -1;
+        else
+            failed = !db.updateMemo(2, QStringLiteral("lost?"));
+        QVERIFY(failed);
+        QVERIFY(!db.lastError().isEmpty());
+        // It waited for the lock before giving up.
+        QVERIFY2(waited.elapsed() >= RecordDb::BusyTimeoutMs * 3 / 4,
+                 qPrintable(QString::number(waited.elapsed())));
+        if (lock != "EXCLUSIVE") QCOMPARE(db.dayCounts().size(), 3); // readers still read
+        QVERIFY(holder.release());
+
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata ORDER BY nums")),
+                 reader ? QStringLiteral("1,2,3,4,5,6,7,8,9") : QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+        if (!reader) QCOMPARE(db.record(10)->record.id, QStringLiteral("theirs"));
+        QCOMPARE(db.record(2)->record, makeRecord(2, Other));
+        QCOMPARE(db.record(2)->record.memo, QString());
+        // Once the lock is gone the same statement goes through.
+        QCOMPARE(db.saveRecord(makeRecord(31, Me), QDate(2026, 3, 9)), RecordDb::SaveResult::Saved);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 2), 1);
+    }
+
+    // A reader shut out by an exclusive lock gets an empty list, not a part of one.
+    void listWhileExclusivelyLocked() {
+        const QString path = fixture();
+        RecordDb db(path);
+        LockHolder holder(path, "EXCLUSIVE");
+        QVERIFY2(holder.locked(), qPrintable(holder.error()));
+        QVERIFY(db.dayCounts().isEmpty());
+        QVERIFY(db.dayRecords(QStringLiteral("2026-03-01")).isEmpty());
+        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(holder.release());
+        QCOMPARE(db.dayCounts().size(), 3);
+    }
+
+    // A lock that ends within the wait does not make the statement fail.
+    void lockReleasedWhileWaiting() {
+        const QString path = fixture();
+        RecordDb db(path);
+        LockHolder holder(path, "IMMEDIATE");
+        QVERIFY2(holder.locked(), qPrintable(holder.error()));
+        holder.releaseLater(".shell sleep 0.4");
+        QCOMPARE(db.saveRecord(makeRecord(40, Me), QDate(2026, 3, 9)), RecordDb::SaveResult::Saved);
+        QVERIFY(holder.waitForEnd());
+        QCOMPARE(db.count(), 10);
+    }
+
+    // A batch is one transaction: all of it or nothing.
+    void batch() {
+        const QString path = fixture();
+        RecordDb db(path);
+        QVERIFY(db.beginBatch());
+        QCOMPARE(db.saveRecord(makeRecord(50, Me)), RecordDb::SaveResult::Saved);
+        QCOMPARE(db.saveRecord(makeRecord(50, Me)), RecordDb::SaveResult::Duplicate); // sees its own rows
+        QCOMPARE(db.saveRecord(makeRecord(51, Me)), RecordDb::SaveResult::Saved);
+        db.rollbackBatch();
+        QCOMPARE(db.count(), 9);
+        QVERIFY(db.beginBatch());
+        QCOMPARE(db.saveRecord(makeRecord(52, Me)), RecordDb::SaveResult::Saved);
+        QVERIFY(db.commitBatch());
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT count(*) FROM gdata")), QStringLiteral("10"));
+    }
+
+    // Two owners at once, each with its own named connection, released at the end.
+    void connections() {
+        const QString path = fixture();
+        QString first, second;
+        {
+            RecordDb a(path), b(path);
+            first = a.connectionName();
+            second = b.connectionName();
+            QVERIFY(first != second);
+            QCOMPARE(a.deleteRecords(RecordDb::DeleteKind::One, 1), 1);
+            QVERIFY(!b.record(1));
+        }
+        QVERIFY(!QSqlDatabase::contains(first));
+        QVERIFY(!QSqlDatabase::contains(second));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordDb)
+#include "test_record_db.moc"
