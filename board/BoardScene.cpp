@@ -36,7 +36,7 @@ constexpr int CounterY0 = 429, CounterY1 = 101;
 constexpr QPoint VoiceIconAt0(595, 459), VoiceIconAt1(595, 8);
 constexpr QRect StakeInfoRect(600, 102, 187, 18);
 constexpr QRect MissionTitleRect(0, 92, 210, 18); // inside the mission box
-constexpr QPoint MissionMarkAt(160, 12);          // inside the mission box
+constexpr QPoint MissionMarkAt(127, 24);          // inside the mission box, over the rate
 constexpr QPoint WaitPanelAt(150, 250);
 constexpr QSize WaitPanelSize(300, 64);
 constexpr QPoint NextDeckCardAt(272, 172); // between the two upper middle slots, above the deck
@@ -895,6 +895,18 @@ void BoardScene::snapTo(const HandState& s) {
     d->resultTitle->setPos((306 - d->resultTitle->boundingRect().width()) / 2, 10);
     d->resultBody->setLines(ResultBodyText(s));
     showResultPanel(s.View.ResultShown);
+    // The mission panel: its cards and rate once shown in this hand, else its idle picture.
+    const bool missionShown = s.View.Mission == MissionTag::Shown && s.Round.MissionNo >= 0 && s.Round.MissionNo < MissionCount;
+    showMissionFrame(missionShown ? 5 : 6);
+    if (missionShown) {
+        const Mission& m = Missions()[size_t(s.Round.MissionNo)];
+        act::MissionShow show;
+        show.rate = m.Rate;
+        int16_t cards[5];
+        show.count = int8_t(MissionCards(m, cards, 5));
+        for (int i = 0; i < show.count; ++i) show.cards[size_t(i)] = cards[i];
+        showMission(show);
+    }
     for (int i = 0; i < 2; ++i) d->missionMarks[i]->setVisible(s.View.ResultMark == i);
     d->missionBox->setVisible(!s.View.MissionHidden);
     d->emblem->setVisible(s.View.OpenSpriteShown);

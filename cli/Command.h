@@ -6,10 +6,13 @@
 using CommandMain = int (*)(const QStringList& args);
 
 struct Command {
-    Command(const char* name, const char* usage, CommandMain run);
+    // A command that draws the board needs the pictures' machinery (an offscreen application).
+    enum Needs { TextOnly, NeedsPictures };
+    Command(const char* name, const char* usage, CommandMain run, Needs needs = TextOnly);
     const char* name;
     const char* usage;
     CommandMain run;
+    Needs needs;
     Command* next;
 };
 

@@ -1,6 +1,10 @@
 #include "cli/Command.h"
 
 #include <QCoreApplication>
+#ifdef ZIVI_CLI_PICTURES
+#include <QApplication>
+#endif
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +16,7 @@ Command*& registry() {
 }
 } // namespace
 
-Command::Command(const char* n, const char* u, CommandMain r) : name(n), usage(u), run(r), next(registry()) {
+Command::Command(const char* n, const char* u, CommandMain r, Needs w) : name(n), usage(u), run(r), needs(w), next(registry()) {
     registry() = this;
 }
 
@@ -33,8 +37,20 @@ static int usage() {
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    // The commands that draw the board run a widget application on the offscreen platform; the
+    // others need no more than the core.
+    const Command* wanted = nullptr;
+    for (Command* c = registry(); c && argc > 1; c = c->next)
+        if (std::strcmp(argv[1], c->name) == 0) wanted = c;
+    std::unique_ptr<QCoreApplication> app;
+#ifdef ZIVI_CLI_PICTURES
+    if (wanted && wanted->needs == Command::NeedsPictures) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+#endif
+    if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments();
     args.removeFirst();
     if (args.isEmpty()) return usage();
     const QString name = args.takeFirst();
