@@ -44,10 +44,17 @@ void TimelinePlayer::resume() {
     if (!running_) run();
 }
 
+// The real-pace wait of an action and the wait at the player's time scale.
+int TimelinePlayer::wait(int naturalMs) {
+    natural_ = naturalMs;
+    return timings::Scaled(scale_, naturalMs);
+}
+
 void TimelinePlayer::waitFor(QAbstractAnimation* animation) {
     animation_ = animation;
     connect(animation, &QAbstractAnimation::finished, this, [this] {
         animation_ = nullptr;
+        emit actionShown(0);
         resume();
     });
 }
@@ -55,11 +62,13 @@ void TimelinePlayer::waitFor(QAbstractAnimation* animation) {
 void TimelinePlayer::run() {
     running_ = true;
     while (busy_ && next_ < actions_.size()) {
+        natural_ = 0;
         const int waitMs = show(actions_[next_++]);
         if (waitMs < 0) {
             running_ = false;
             return; // the animation's end resumes
         }
+        emit actionShown(natural_);
         if (waitMs > 0) {
             wait_.start(waitMs);
             running_ = false;
@@ -86,18 +95,17 @@ int Millis(double seconds) { return int(seconds * 1000 + 0.5); }
 
 int TimelinePlayer::show(const Action& action) {
     BoardScene& b = *scene_;
-    const double k = scale_;
     // One switch from the timeline's actions to the board's methods: nothing else reads them.
     return std::visit(
         [&](const auto& a) -> int {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, act::Sound>) {
                 const bool heard = sounds_ ? sounds_->play(a.slot, a.voice) : true;
-                return heard ? timings::Scaled(k, Millis(a.seconds)) : 0;
+                return heard ? wait(Millis(a.seconds)) : 0;
             } else if constexpr (std::is_same_v<T, act::Pause>) {
-                return timings::Scaled(k, Millis(a.seconds));
+                return wait(Millis(a.seconds));
             } else if constexpr (std::is_same_v<T, act::PauseByClock>) {
-                return timings::Scaled(k, Millis(ClockPauseSeconds(QTime::currentTime().second())));
+                return wait(Millis(ClockPauseSeconds(QTime::currentTime().second())));
             } else if constexpr (std::is_same_v<T, act::ResetBoard>) {
                 b.resetBoard(a.x, a.y);
             } else if constexpr (std::is_same_v<T, act::OpenSprite>) {
@@ -109,7 +117,7 @@ int TimelinePlayer::show(const Action& action) {
             } else if constexpr (std::is_same_v<T, act::CardFace>) {
                 b.showCardFace(a.card);
             } else if constexpr (std::is_same_v<T, act::MoveCard>) {
-                const int ms = timings::Scaled(k, timings::BySpeed(speed_, timings::GlideFastMs, timings::GlideSlowMs));
+                const int ms = wait(timings::BySpeed(speed_, timings::GlideFastMs, timings::GlideSlowMs));
                 if (QAbstractAnimation* anim = b.moveCard(a, ms)) {
                     waitFor(anim);
                     return -1;
@@ -117,7 +125,7 @@ int TimelinePlayer::show(const Action& action) {
             } else if constexpr (std::is_same_v<T, act::FlashHide>) {
                 b.hideFlash();
             } else if constexpr (std::is_same_v<T, act::DealGroup>) {
-                const int ms = timings::Scaled(k, timings::BySpeed(speed_, timings::DealFastMs, timings::DealSlowMs));
+                const int ms = wait(timings::BySpeed(speed_, timings::DealFastMs, timings::DealSlowMs));
                 if (QAbstractAnimation* anim = b.dealGroup(a, ms)) {
                     waitFor(anim);
                     return -1;
@@ -127,7 +135,7 @@ int TimelinePlayer::show(const Action& action) {
             } else if constexpr (std::is_same_v<T, act::Effect>) {
                 b.showEffect(a);
                 hideEffectAfterWait_ = true;
-                return timings::Scaled(k, Millis(a.seconds));
+                return wait(Millis(a.seconds));
             } else if constexpr (std::is_same_v<T, act::Label>) {
                 b.setLabel(a);
             } else if constexpr (std::is_same_v<T, act::ResultPanel>) {
@@ -143,7 +151,7 @@ int TimelinePlayer::show(const Action& action) {
             } else if constexpr (std::is_same_v<T, act::BombMarker>) {
                 b.placeBombMarker(a);
             } else if constexpr (std::is_same_v<T, act::BombBurst>) {
-                if (QAbstractAnimation* anim = b.burstBomb(a.image, a.player, timings::Scaled(k, timings::BombBurstFrameMs))) {
+                if (QAbstractAnimation* anim = b.burstBomb(a.image, a.player, wait(timings::BombBurstFrameMs * timings::BombBurstFrames) / timings::BombBurstFrames)) {
                     waitFor(anim);
                     return -1;
                 }

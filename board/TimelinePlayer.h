@@ -37,6 +37,9 @@ public:
 
 signals:
     void finished();
+    // An action has been shown; at the real pace the board would now wait `naturalMs` (a pause,
+    // a sound's wait, an effect's time, a glide's length) before the next one.
+    void actionShown(int naturalMs);
 
 private:
     // Performs actions until one has to be waited for; returns when it must wait or is done.
@@ -45,6 +48,7 @@ private:
     // animation was started and its end is waited for.
     int show(const Action& a);
     void waitFor(QAbstractAnimation* animation);
+    int wait(int naturalMs);
     void resume();
 
     BoardScene* scene_;
@@ -59,4 +63,5 @@ private:
     QPointer<QAbstractAnimation> animation_;
     // What an effect picture waits for before it is hidden.
     bool hideEffectAfterWait_ = false;
+    int natural_ = 0; // the real-pace wait of the action shown last
 };

@@ -4,6 +4,7 @@
 #include "records/RecordFile.h"
 #include "replay/Session.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@ class TstPicture : public QObject {
     Q_OBJECT
 private slots:
     void pngIsTheBoardAfterNMoves();
+    void gifPlaysTheHand();
 };
 
 void TstPicture::pngIsTheBoardAfterNMoves() {
@@ -48,6 +50,62 @@ void TstPicture::pngIsTheBoardAfterNMoves() {
     bad.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), {QStringLiteral("png"), dir.filePath(QStringLiteral("none.gbo")), QStringLiteral("--out"), dir.filePath(QStringLiteral("x.png"))});
     QVERIFY(bad.waitForFinished(60000));
     QCOMPARE(bad.exitCode(), 2);
+}
+
+namespace {
+
+// How far two pictures of the same size lie apart, on average per colour channel.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+// zivi-cli gif: an animation that ends on the board the hand ends with, small enough to send.
+void TstPicture::gifPlaysTheHand() {
+    QTemporaryDir dir;
+    RecordGenerator gen(62);
+    GeneratedHand h = gen.next(2);
+    for (int i = 0; i < 50 && h.moves < 20; ++i) h = gen.next(2); // a long hand
+    const QString file = dir.filePath(QStringLiteral("hand.gbo"));
+    QVERIFY(WriteRecordFile(file, h.record));
+    struct Case {
+        QStringList extra;
+        int to;
+    };
+    for (const Case& c : {Case{{}, 99}, Case{{QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"), QStringLiteral("9")}, 9}}) {
+        const QString out = dir.filePath(QStringLiteral("hand%1.gif").arg(c.to));
+        QProcess p;
+        p.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), QStringList{QStringLiteral("gif"), file, QStringLiteral("--out"), out} + c.extra);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFileInfo(out).size() < 1500 * 1024);
+        QImageReader reader(out);
+        QVERIFY(reader.supportsAnimation());
+        QVERIFY(reader.imageCount() > 10);
+        // Played to its last frame, held for five seconds, it shows the board after move `to`.
+        QImage frame;
+        while (reader.canRead()) frame = reader.read();
+        QCOMPARE(frame.size(), QSize(800, 575));
+        ReplaySession session;
+        session.load(h.record);
+        session.seek(c.to);
+        BoardScene board(MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")));
+        board.snapTo(session.state());
+        QImage want(800, 575, QImage::Format_RGB32);
+        QPainter painter(&want);
+        board.render(&painter, QRectF(want.rect()), QRectF(0, 0, 800, 575));
+        painter.end();
+        const double diff = meanDifference(frame, want);
+        QVERIFY2(diff < 4.0, qPrintable(QString::number(diff)));
+    }
 }
 
 QTEST_MAIN(TstPicture)

@@ -151,6 +151,56 @@ void EncodeLzw(const std::vector<quint8>& pixels, int minCodeSize, QByteArray& o
     bits.finish();
 }
 
+// The palette index of every pixel: its own entry when it has one, else the nearest colour after
+// the exact ones; `lookup` remembers what was found.
+std::vector<quint8> MapPixels(const QImage& image, const QList<QRgb>& palette, int exactCount, QHash<QRgb, int>& lookup)
+{
+    std::vector<quint8> pixels;
+    pixels.reserve(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x] | 0xff000000u;
+            auto it = lookup.constFind(c);
+            if (it == lookup.constEnd()) {
+                int best = exactCount < palette.size() ? exactCount : 0;
+                int bestDistance = Distance(c, palette[best]);
+                for (int i = exactCount; i < palette.size(); ++i) {
+                    const int d = Distance(c, palette[i]);
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = i;
+                    }
+                }
+                it = lookup.insert(c, best);
+            }
+            pixels.push_back(quint8(it.value()));
+        }
+    }
+    return pixels;
+}
+
+// The signature, the screen and the global colour table; returns the table's size in bits.
+int PutHeader(QByteArray& out, QSize size, const QList<QRgb>& palette)
+{
+    int tableBits = 1;
+    while ((1 << tableBits) < palette.size())
+        ++tableBits;
+    out.append("GIF89a");
+    PutWord(out, size.width());
+    PutWord(out, size.height());
+    out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1))); // global table, colour resolution
+    out.append(char(0)); // background colour index
+    out.append(char(0)); // pixel aspect ratio
+    for (int i = 0; i < (1 << tableBits); ++i) {
+        const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
+        out.append(char(qRed(c)));
+        out.append(char(qGreen(c)));
+        out.append(char(qBlue(c)));
+    }
+    return tableBits;
+}
+
 } // namespace
 
 QList<QRgb> BuildPalette(const QImage& source, const QList<QRgb>& exactColours)
@@ -257,46 +307,10 @@ QByteArray EncodeGif(const QImage& source, const GifOptions& options)
     QHash<QRgb, int> lookup;
     for (int i = 0; i < palette.size(); ++i)
         lookup.insert(palette[i], i);
-    std::vector<quint8> pixels;
-    pixels.reserve(size_t(image.width()) * size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x] | 0xff000000u;
-            auto it = lookup.constFind(c);
-            if (it == lookup.constEnd()) {
-                int best = exactCount < palette.size() ? exactCount : 0;
-                int bestDistance = Distance(c, palette[best]);
-                for (int i = exactCount; i < palette.size(); ++i) {
-                    const int d = Distance(c, palette[i]);
-                    if (d < bestDistance) {
-                        bestDistance = d;
-                        best = i;
-                    }
-                }
-                it = lookup.insert(c, best);
-            }
-            pixels.push_back(quint8(it.value()));
-        }
-    }
-
-    int tableBits = 1;
-    while ((1 << tableBits) < palette.size())
-        ++tableBits;
+    const std::vector<quint8> pixels = MapPixels(image, palette, exactCount, lookup);
 
     QByteArray out;
-    out.append("GIF89a");
-    PutWord(out, image.width());
-    PutWord(out, image.height());
-    out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1))); // global table, colour resolution
-    out.append(char(0)); // background colour index
-    out.append(char(0)); // pixel aspect ratio
-    for (int i = 0; i < (1 << tableBits); ++i) {
-        const QRgb c = i < palette.size() ? palette[i] : qRgb(0, 0, 0);
-        out.append(char(qRed(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qBlue(c)));
-    }
+    const int tableBits = PutHeader(out, image.size(), palette);
     if (options.transparentColour) {
         const int index = int(palette.indexOf(*options.transparentColour | 0xff000000u));
         out.append(char(0x21));
@@ -315,6 +329,47 @@ QByteArray EncodeGif(const QImage& source, const GifOptions& options)
     out.append(char(0)); // no local table, not interlaced
     EncodeLzw(pixels, std::max(2, tableBits), out);
     out.append(char(0x3b)); // trailer
+    return out;
+}
+
+QByteArray EncodeAnimatedGif(QSize canvas, const std::vector<GifFrame>& frames, const QImage& paletteSource,
+                             QRgb unchanged)
+{
+    unchanged |= 0xff000000u;
+    const QList<QRgb> palette = BuildPalette(paletteSource.convertToFormat(QImage::Format_RGB32), {unchanged});
+    const int see = int(palette.indexOf(unchanged)); // index 0: the exact colours come first
+    QHash<QRgb, int> lookup;
+    for (int i = 0; i < palette.size(); ++i)
+        lookup.insert(palette[i], i);
+    QByteArray out;
+    const int tableBits = PutHeader(out, canvas, palette);
+    // Played again and again.
+    out.append(char(0x21));
+    out.append(char(0xff));
+    out.append(char(11));
+    out.append("NETSCAPE2.0");
+    out.append(char(3));
+    out.append(char(1));
+    PutWord(out, 0);
+    out.append(char(0));
+    for (const GifFrame& f : frames) {
+        const QImage image = f.image.convertToFormat(QImage::Format_RGB32);
+        out.append(char(0x21));
+        out.append(char(0xf9));
+        out.append(char(4));
+        out.append(char(0x05)); // left in place for the next frame; a see-through index
+        PutWord(out, std::clamp((f.delayMs + 5) / 10, 2, 65535));
+        out.append(char(see));
+        out.append(char(0));
+        out.append(char(0x2c));
+        PutWord(out, f.at.x());
+        PutWord(out, f.at.y());
+        PutWord(out, image.width());
+        PutWord(out, image.height());
+        out.append(char(0));
+        EncodeLzw(MapPixels(image, palette, 1, lookup), std::max(2, tableBits), out);
+    }
+    out.append(char(0x3b));
     return out;
 }
 
