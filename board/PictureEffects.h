@@ -3,7 +3,12 @@
 // panel, the common box, the record info panel), worked out from the board's own pixels.
 
 #include <QImage>
+#include <QPixmap>
+#include <QRect>
 #include <QRgb>
+
+class QGraphicsItem;
+class QGraphicsPixmapItem;
 
 // The colour with each of red, green and blue lowered by component x amount / 255 (rounded to the
 // nearest, halves to even; never below 0): amount 0 leaves it, 255 gives black.
@@ -14,3 +19,15 @@ QRgb DarkenColor(int amount, QRgb colour);
 // result has that size: its right and bottom strips hold the darkened board pixels, everything
 // else is transparent.
 QImage DrawShadow(const QImage& under, int w, int h, int depth = 10);
+
+// The depth of every panel's shadow.
+inline constexpr int PanelShadowDepth = 10;
+
+// The shadow of a box lying on the board at `box` (board pixels), made from the board picture:
+// a picture of (w + depth) x (h + depth) to be shown at the box's top-left corner, below the box.
+QPixmap BoardShadow(const QImage& board, const QRect& box, int depth = PanelShadowDepth);
+
+// Gives a panel lying on the board its shadow: a child item at the panel's top-left corner that
+// stacks just behind it, so that it moves, shows and hides with the panel. Given again, the panel
+// keeps one shadow, made anew for its present size and place. Returns the shadow item.
+QGraphicsPixmapItem* DropShadow(QGraphicsItem* panel, const QImage& board, int depth = PanelShadowDepth);

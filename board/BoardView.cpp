@@ -1,0 +1,42 @@
+#include "board/BoardView.h"
+
+#include "board/Timings.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+
+BoardGraphicsView::BoardGraphicsView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Beyond the board (a window enlarged in one direction only) the view is white, like the
+    // window; the board itself is the scene's background.
+    QPalette white = palette();
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    setFocusPolicy(Qt::NoFocus);
+    settle_.setSingleShot(true);
+    settle_.setInterval(timings::ResizeSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &BoardGraphicsView::fitBoard);
+}
+
+qreal BoardGraphicsView::fittingScale() const {
+    const QRectF board = sceneRect();
+    if (board.isEmpty()) return 1;
+    const QSize room = viewport()->size();
+    return std::max<qreal>(1, std::min(room.width() / board.width(), room.height() / board.height()));
+}
+
+void BoardGraphicsView::fitBoard() {
+    const qreal s = fittingScale();
+    if (qFuzzyCompare(s, boardScale())) return;
+    setTransform(QTransform::fromScale(s, s));
+}
+
+void BoardGraphicsView::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    settle_.start();
+}

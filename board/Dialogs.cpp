@@ -1,0 +1,41 @@
+#include "board/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, QString text,
+                                    QMessageBox::StandardButtons buttons) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+void DesktopDialogs::information(QWidget* owner, const QString& title, const QString& text) {
+    showBox(owner, QMessageBox::Information, title, text, QMessageBox::Ok);
+}
+
+void DesktopDialogs::critical(QWidget* owner, const QString& title, const QString& text) {
+    showBox(owner, QMessageBox::Critical, title, text, QMessageBox::Ok);
+}
+
+bool DesktopDialogs::question(QWidget* owner, const QString& title, const QString& text) {
+    return showBox(owner, QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString DesktopDialogs::openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
+    // Qt's own dialog matches the filter's patterns without regard to case on every desktop, so a
+    // record file named in capitals (".GBO") is offered like one in small letters.
+    QFileDialog dialog(owner, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}

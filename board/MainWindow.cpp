@@ -1,0 +1,223 @@
+#include "board/MainWindow.h"
+
+#include "board/BoardScene.h"
+#include "board/BoardView.h"
+#include "board/Dialogs.h"
+#include "board/PictureEffects.h"
+#include "board/ReplayController.h"
+#include "board/SoundBank.h"
+#include "records/RecordFile.h"
+#include "replay/Timeline.h"
+#include "tools/art/ArtNames.h"
+
+#include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+const QString RecordFileFilter = QStringLiteral("타빈기보파일 (*.gbo)");
+const QString RecordFileTitle = QStringLiteral("타빈기보 파일선택");
+const QString ReplayRunningMessage = QStringLiteral("현재 타빈기보가 진행중입니다.\r\n기보 종료 후 이용해 주십시요");
+constexpr QPoint InfoPanelAt(183, 64);
+
+// The window's central area: the board at its top-left corner, the record tabs along the right
+// edge at their design width; the board's view takes whatever room is left.
+class CentralArea : public QWidget {
+public:
+    CentralArea(QWidget* board, QWidget* shop) : board_(board), shop_(shop) {
+        board_->setParent(this);
+        shop_->setParent(this);
+    }
+    static constexpr int ShopWidth = frmGame::DesignWidth - BoardScene::Width;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int boardWidth = std::max(width() - ShopWidth, BoardScene::Width);
+        board_->setGeometry(0, 0, boardWidth, height());
+        shop_->setGeometry(boardWidth, 0, width() - boardWidth, height());
+    }
+
+private:
+    QWidget* board_;
+    QWidget* shop_;
+};
+
+} // namespace
+
+const QStringList& frmGame::Slogans() {
+    static const QStringList texts = {
+        QStringLiteral("타빈기보 뷰어프로그램"),     QStringLiteral("나의 게임기록을 본다"),
+        QStringLiteral("바둑만 기보냐? 나도기보다"), QStringLiteral("내 게임기록 관리 프로그램"),
+        QStringLiteral("왜졌는지 공부하세요 ^^"),    QStringLiteral("승리느낌을 기보로 영원히"),
+        QStringLiteral("아깝께 지셨다면 100번봐요~"), QStringLiteral("온라인 기보도 구경하세요"),
+        QStringLiteral("나보다 잘한 기록이 있나?"),  QStringLiteral("타빈기보 뷰어프로그램")};
+    return texts;
+}
+
+frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), folders_(folders), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmGame"));
+    // A plain window: title, minimise and close, no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(folders_.Title);
+    setWindowIcon(QIcon(QString::fromLatin1(zivi::art::kViewerIcon)));
+    QFont font(QStringLiteral("NanumGothic"));
+    font.setPixelSize(12);
+    setFont(font);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    // The sound, the board and the replay.
+    sounds_ = new SoundBank(this);
+    sounds_->load(folders_.SoundDir);
+    scene_ = new BoardScene(folders_, this);
+    replay_ = new ReplayController(scene_, sounds_, this);
+    replay_->setSpeed(speed);
+    view_ = new BoardGraphicsView(scene_);
+    view_->setObjectName(QStringLiteral("picGamePan"));
+
+    // The record tabs right of the board; their lists come with the record browser.
+    shop_ = new QWidget;
+    shop_->setObjectName(QStringLiteral("picSHOP"));
+    tabs_ = new QTabWidget(shop_);
+    tabs_->setObjectName(QStringLiteral("sstZIVI"));
+    tabs_->addTab(new QWidget, QStringLiteral(" 내컴퓨터 "));
+    tabs_->addTab(new QWidget, QStringLiteral("전설의기록"));
+    tabs_->setCurrentIndex(0);
+    auto* central = new CentralArea(view_, shop_);
+    setCentralWidget(central);
+    shop_->installEventFilter(this);
+
+    // The menu.
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
+    mnuOPEN_ = menu->addAction(QStringLiteral("기보열기"));
+    mnuOPEN_->setObjectName(QStringLiteral("mnuOPEN"));
+    menu->addSeparator();
+    mnuONGIBO2_ = menu->addAction(QStringLiteral("전설의기록"));
+    mnuONGIBO2_->setObjectName(QStringLiteral("mnuONGIBO2"));
+    menu->addSeparator();
+    mnuCLOSE_ = menu->addAction(QStringLiteral("종료"));
+    mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
+    connect(mnuOPEN_, &QAction::triggered, this, &frmGame::openRecordCommand);
+    connect(mnuCLOSE_, &QAction::triggered, this, &QWidget::close);
+
+    // The record info panel over the board, hidden until a record is shown.
+    info_ = new InfoPanel;
+    info_->setExportFolder(folders_.ExportDir);
+    infoProxy_ = scene_->addPanel(info_, InfoPanelAt);
+    info_->hide();
+    connect(info_, &InfoPanel::closeClicked, this, &frmGame::closeInfoPanel);
+    connect(info_, &InfoPanel::startClicked, this, &frmGame::startReplay);
+
+    // The board's own events. Opening a record runs after the click's own handling is over,
+    // since it opens a modal dialog.
+    connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(ResolveSoundSlot(u"CLICK", {}), false); });
+    connect(scene_, &BoardScene::emblemClicked, this, &frmGame::openRecordCommand, Qt::QueuedConnection);
+    connect(scene_, &BoardScene::boardDoubleClicked, this, &frmGame::openRecordCommand, Qt::QueuedConnection);
+    connect(scene_, &BoardScene::boardPressed, this, &frmGame::hideInfoPanel);
+
+    // The slogan line.
+    slogan_ = Slogans().first();
+    scene_->setSlogan(slogan_);
+    tmrMSG_.setObjectName(QStringLiteral("tmrMSG"));
+    tmrMSG_.setInterval(SloganIntervalMs);
+    connect(&tmrMSG_, &QTimer::timeout, this, &frmGame::nextSlogan);
+    tmrMSG_.start();
+
+    resize(DesignWidth, DesignHeight);
+    setMinimumSize(DesignWidth, DesignHeight);
+}
+
+frmGame::~frmGame() {
+    if (!unloaded_) sounds_->release();
+}
+
+void frmGame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void frmGame::layOut() { tabs_->setGeometry(shop_->rect().adjusted(4, 4, -4, -4)); }
+
+bool frmGame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shop_ && event->type() == QEvent::Resize) layOut();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmGame::nextSlogan() {
+    slogan_ = Slogans().at(sloganCounter_);
+    scene_->setSlogan(slogan_);
+    if (++sloganCounter_ > 9) sloganCounter_ = 0;
+}
+
+void frmGame::openRecordCommand() {
+    hideInfoPanel();
+    if (replay_->running()) {
+        dialogs_.information(this, folders_.Title, ReplayRunningMessage);
+        return;
+    }
+    const QString path = dialogs_.openFile(this, RecordFileTitle, folders_.DownloadDir, RecordFileFilter);
+    if (path.isEmpty()) return;
+    GameRecord record;
+    if (!ReadRecordFile(path, record)) return; // not a record file: nothing happens
+    record_ = record;
+    scene_->setEmblemVisible(false);
+    func_ZiviOpen();
+}
+
+void frmGame::openRecordAtStart(const GameRecord& record) {
+    record_ = record;
+    func_ZiviOpen();
+    scene_->setEmblemVisible(false);
+}
+
+void frmGame::func_ZiviOpen() {
+    info_->ShowRecordInfo(record_, record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other);
+    showInfoPanel();
+}
+
+void frmGame::showInfoPanel() {
+    if (info_->isVisible()) return;
+    info_->show();
+    DropShadow(infoProxy_, scene_->boardPicture());
+}
+
+void frmGame::hideInfoPanel() {
+    if (info_->isVisible()) info_->hide();
+}
+
+void frmGame::closeInfoPanel() {
+    hideInfoPanel();
+    scene_->setEmblemVisible(true);
+}
+
+void frmGame::startReplay() {
+    if (replay_->running()) return;
+    hideInfoPanel();
+    replay_->start(record_);
+}
+
+void frmGame::closeEvent(QCloseEvent* event) {
+    // The window's unload: the sound goes with it.
+    tmrMSG_.stop();
+    sounds_->release();
+    unloaded_ = true;
+    QMainWindow::closeEvent(event);
+}
+
+void frmGame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) sounds_->setWindowMinimised(isMinimized());
+    QMainWindow::changeEvent(event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The viewer's one window: the board on the left at its own size (scaled with the window when the
+// window is enlarged), the panel with the two record tabs on the right, the menu "타빈기보", the
+// slogan line and the record info panel over the board. It owns the sound bank, the board scene
+// and the replay controller from its load to its unload.
+
+#include "browser/InfoPanel.h"
+#include "records/AppConfig.h"
+#include "records/GameRecord.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class BoardScene;
+class BoardGraphicsView;
+class Dialogs;
+class QAction;
+class QGraphicsProxyWidget;
+class QTabWidget;
+class ReplayController;
+class SoundBank;
+
+class frmGame : public QMainWindow {
+    Q_OBJECT
+public:
+    // The design size: 15102 x 9350 twips at 15 twips a pixel.
+    static constexpr int DesignWidth = 1007, DesignHeight = 623;
+    // The slogans of the line under the board, one every 4 seconds.
+    static constexpr int SloganIntervalMs = 4000;
+    static const QStringList& Slogans();
+
+    // `folders` as start-up filled them; `speed` the card speed setting (40-350).
+    frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~frmGame() override;
+
+    // The open command (menu "기보열기", a double click on the board, a click on the emblem):
+    // refused while a replay runs; otherwise asks for a record file and shows it in the info
+    // panel.
+    void openRecordCommand();
+    // Shows the current record in the info panel as one read from a file (own or other mode by
+    // its id) and opens the panel.
+    void func_ZiviOpen();
+    // Start-up with a record file accepted from the command line: it becomes the current record,
+    // the info panel shows it and the emblem is hidden.
+    void openRecordAtStart(const GameRecord& record);
+
+    // The slogan line's next text (a tick of tmrMSG).
+    void nextSlogan();
+    QString sloganText() const { return slogan_; }
+
+    const GameRecord& currentRecord() const { return record_; }
+    const AppFolders& folders() const { return folders_; }
+    BoardScene* scene() const { return scene_; }
+    BoardGraphicsView* view() const { return view_; }
+    ReplayController* replay() const { return replay_; }
+    SoundBank* sounds() const { return sounds_; }
+    InfoPanel* infoPanel() const { return info_; }
+    QTabWidget* tabs() const { return tabs_; }
+    QTimer* sloganTimer() { return &tmrMSG_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void showInfoPanel();
+    void hideInfoPanel();
+    void closeInfoPanel();
+    void startReplay();
+
+    AppFolders folders_;
+    Dialogs& dialogs_;
+    SoundBank* sounds_ = nullptr;
+    BoardScene* scene_ = nullptr;
+    BoardGraphicsView* view_ = nullptr;
+    ReplayController* replay_ = nullptr;
+    QWidget* shop_ = nullptr; // picSHOP
+    QTabWidget* tabs_ = nullptr; // sstZIVI
+    InfoPanel* info_ = nullptr; // picGIBOINFO
+    QGraphicsProxyWidget* infoProxy_ = nullptr;
+    QAction* mnuOPEN_ = nullptr;
+    QAction* mnuONGIBO2_ = nullptr;
+    QAction* mnuCLOSE_ = nullptr;
+    QTimer tmrMSG_;
+    int sloganCounter_ = 0;
+    QString slogan_;
+    bool centred_ = false;
+    bool unloaded_ = false;
+    GameRecord record_;
+};

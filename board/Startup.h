@@ -1,0 +1,67 @@
+#pragma once
+// The viewer's entry routine: the record file named on the command line, one running copy per
+// user, the game folder and its database, the settings the viewer writes and reads at start, and
+// the main window with the command line's record in its info panel.
+
+#include "records/AppConfig.h"
+
+#include <QStringList>
+#include <memory>
+
+class Dialogs;
+class QLockFile;
+class frmGame;
+
+// The path named on the command line: everything after the program's name is one path (words
+// joined by single blanks), with every double quote removed.
+QString CommandLinePath(const QStringList& arguments);
+
+// The mark of the running copy: a lock file in a folder of the user's own (the runtime folder),
+// held as long as this object lives. A copy that ended without removing it does not block the
+// next one.
+class RunningCopyLock {
+public:
+    // `folder` empty: the user's runtime folder.
+    explicit RunningCopyLock(const QString& folder = QString());
+    ~RunningCopyLock();
+    // Takes the mark; false when another running copy holds it.
+    bool tryLock();
+    QString fileName() const { return file_; }
+
+private:
+    QString file_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+struct ViewerStartup {
+    QStringList arguments; // the command line after the program's name
+    QString programFile;   // the running program's full path; its folder is the game folder
+    QString lockFolder;    // where the running copy's mark lies; empty: the user's runtime folder
+};
+
+// The running viewer: the running copy's mark and the main window.
+class Viewer {
+public:
+    // The entry routine. Returns null when the program is to end at once: another copy runs
+    // (silently; exit code 0) or the game folder has no database (after telling the user so;
+    // exit code 1).
+    static std::unique_ptr<Viewer> start(const ViewerStartup& startup, Dialogs& dialogs, int* exitCode = nullptr);
+    ~Viewer();
+
+    frmGame* window() const { return window_.get(); }
+    const AppFolders& folders() const { return folders_; }
+    const ServerUrls& urls() const { return urls_; }
+    int speed() const { return speed_; }
+
+private:
+    Viewer() = default;
+    std::unique_ptr<RunningCopyLock> lock_;
+    AppFolders folders_;
+    ServerUrls urls_;
+    int speed_ = 350;
+    std::unique_ptr<frmGame> window_;
+};
+
+// The message of a game folder without its database.
+inline constexpr const char* MissingDatabaseMessage =
+    "타빈기보 데이터파일에 오류가 있습니다 \r\n타빈맞고를 다시 설치해 주시기 바랍니다  ";

@@ -1,0 +1,87 @@
+#pragma once
+// The record info panel (picGIBOINFO, 393 x 465 over the board): the two players with a shaking
+// "VS" between them, the record's title and keywords, the players' summary lines and the game
+// time, the owner's memo and homepage, the export folder and the record's buttons. One operation
+// fills it from a record in one of three modes: the user's own record, another player's, an
+// online record.
+
+#include "records/GameRecord.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+enum class InfoMode { Own, Other, Online };
+
+class InfoPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Width = 393, Height = 465;
+    // Where the "VS" label stands on even and odd ticks of its timer.
+    static constexpr int VsLeftEven = 174, VsLeftOdd = 178;
+    // The "VS" timer: fast while the panel is shown, slow while it is hidden.
+    static constexpr int VsShownMs = 200, VsHiddenMs = 1000;
+
+    // The record's buttons, by their place in the control array btnGLIST.
+    enum Button { Close = 0, Delete = 1, Export = 3, SaveMemo = 4, ChooseFolder = 5, SaveHomepage = 6, Save = 8, Start = 9 };
+
+    explicit InfoPanel(QWidget* parent = nullptr);
+    ~InfoPanel() override;
+
+    // Fills the panel from a record (ShowRecordInfo); its visibility and its buttons stay as
+    // they are.
+    void ShowRecordInfo(const GameRecord& record, InfoMode mode);
+    // The export folder box (txtFOLDER).
+    void setExportFolder(const QString& folder);
+
+    InfoMode mode() const { return mode_; }
+    // True while another player's or an online record is shown: its memo and homepage are not the
+    // user's to save.
+    bool foreignRecordShown() const { return foreign_; }
+    // The fill of the outer frame, which marks the mode.
+    QColor frameColour() const { return frame_; }
+    // The title and keywords as one text ("\r\n" between them).
+    QString infoText() const;
+    QPushButton* button(Button b) const;
+
+    // A tick of the "VS" timer; the label shakes by 4 pixels.
+    void vsTick();
+    int vsCounter() const { return vsCounter_; }
+    QTimer* vsTimer() { return &tmrVS_; }
+    QLabel* vsLabel() const { return vs_; }
+
+signals:
+    void closeClicked(); // "창닫기"
+    void startClicked(); // "기보시작"
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The panel takes every click on it, so that none reaches the board beneath.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QColor frame_ = QColor(255, 255, 0);
+    InfoMode mode_ = InfoMode::Own;
+    bool foreign_ = false;
+    int vsCounter_ = 0;
+    QTimer tmrVS_;
+    QLabel* players_[2] = {};  // imgMSG(0), imgMSG(1)
+    QLabel* vs_ = nullptr;     // lblMSG(6)
+    QLabel* state_ = nullptr;  // imgSTATE
+    QLabel* ids_[2] = {};      // lblMSG(1), lblMSG(2)
+    QGroupBox* content_ = nullptr; // fraGLIST(0)
+    QPlainTextEdit* game_ = nullptr; // txtGAME
+    QLabel* info_ = nullptr;   // lblGLIST(1), hidden
+    QLabel* summary_ = nullptr; // lblGLIST(2)
+    QPlainTextEdit* memo_ = nullptr; // txtGLIST(1)
+    QLineEdit* homepage_ = nullptr;  // txtGLIST(2)
+    QLineEdit* folder_ = nullptr;    // txtFOLDER
+    QPushButton* buttons_[10] = {};
+};

@@ -1,0 +1,423 @@
+// The viewer's window: its design, the board at its own size and scaled with the window, the
+// record tabs, the menu, the slogan line, the open command with its dialog and its refusal during
+// a replay, and the record info panel over the board.
+#include "board/BoardScene.h"
+#include "board/BoardView.h"
+#include "board/Dialogs.h"
+#include "board/MainWindow.h"
+#include "board/ReplayController.h"
+#include "board/SoundBank.h"
+#include "browser/InfoPanel.h"
+#include "records/RecordFile.h"
+#include "tests/board/FakeDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGraphicsProxyWidget>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Title = QStringLiteral("타빈기보");
+const QString RunningMessage = QStringLiteral("현재 타빈기보가 진행중입니다.\r\n기보 종료 후 이용해 주십시요");
+
+GameRecord sampleRecord() {
+    GameRecord r;
+    if (!ReadRecordFile(QStringLiteral(ZIVI_FIXTURES "/sample.gbo"), r)) qFatal("sample record unreadable");
+    return r;
+}
+
+// The demo game folder's pictures, with the folders of a temporary game folder for the rest.
+AppFolders folders(const QTemporaryDir& dir, const QString& myId = QString()) {
+    AppFolders f = MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/"));
+    f.DownloadDir = dir.filePath(QStringLiteral("gibos/"));
+    f.ExportDir = dir.path() + QLatin1Char('/');
+    f.MyId = myId;
+    return f;
+}
+
+QPoint viewPoint(const frmGame& w, QPointF scenePoint) { return w.view()->mapFromScene(scenePoint); }
+
+} // namespace
+
+class TstWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    GameRecord sample_;
+
+    // A record file of the sample hand owned by `id`, named `name` in the temporary folder.
+    QString recordFile(const QString& name, const QString& id) {
+        GameRecord r = sample_;
+        r.id = id;
+        const QString path = dir_.filePath(name);
+        if (!WriteRecordFile(path, r)) qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase();
+    void design();
+    void boardScalesWithTheWindow();
+    void sloganCycle();
+    void openCommand_data();
+    void openCommand();
+    void openRefusedWhileReplayRuns();
+    void boardEventsOpenAndHide();
+    void panelCloseAndStart();
+    void desktopFileDialog();
+    void quitUnloads();
+    void minimisedWindowIsSilent();
+};
+
+void TstWindow::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("gibos"))));
+    sample_ = sampleRecord();
+}
+
+void TstWindow::design() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QCOMPARE(w.windowTitle(), Title);
+    QCOMPARE(w.size(), QSize(1007, 623));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    // Centred on the screen (give or take the window frame's margins).
+    const QPoint off = w.geometry().center() - w.screen()->availableGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
+
+    // The menu "타빈기보".
+    const QList<QAction*> menus = w.menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus[0]->text(), Title);
+    QStringList entries;
+    for (QAction* a : menus[0]->menu()->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(entries, (QStringList{QStringLiteral("기보열기"), QStringLiteral("-"), QStringLiteral("전설의기록"),
+                                   QStringLiteral("-"), QStringLiteral("종료")}));
+
+    // The board at the top-left corner at its own size; the record tabs right of it.
+    const QPoint boardAt = w.view()->mapTo(&w, QPoint(0, 0));
+    QCOMPARE(boardAt, QPoint(0, w.menuBar()->height()));
+    QCOMPARE(w.view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
+    QCOMPARE(w.view()->boardScale(), 1.0);
+    QCOMPARE(w.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w.view()->frameShape(), QFrame::NoFrame);
+    QWidget* shop = w.findChild<QWidget*>(QStringLiteral("picSHOP"));
+    QVERIFY(shop);
+    QCOMPARE(shop->mapTo(&w, QPoint(0, 0)).x(), 800);
+    QCOMPARE(shop->width(), 1007 - 800);
+    QCOMPARE(w.tabs()->count(), 2);
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral(" 내컴퓨터 "));
+    QCOMPARE(w.tabs()->tabText(1), QStringLiteral("전설의기록"));
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+
+    // Drawn pixel for pixel: where nothing lies on the board, the window shows the board picture.
+    const QImage shot = w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& board = w.scene()->boardPicture();
+    QVERIFY(!board.isNull());
+    for (QPoint p : {QPoint(3, 300), QPoint(120, 330), QPoint(240, 120), QPoint(500, 300)})
+        QCOMPARE(QColor(shot.pixel(p)), QColor(board.pixel(p)));
+
+    // The info panel lies hidden on the board, at its place.
+    QVERIFY(!w.infoPanel()->isVisible());
+    QGraphicsProxyWidget* proxy = w.infoPanel()->graphicsProxyWidget();
+    QVERIFY(proxy);
+    QCOMPARE(proxy->pos(), QPointF(183, 64));
+    QCOMPARE(w.infoPanel()->size(), QSize(393, 465));
+    QVERIFY(w.scene()->emblemVisible());
+}
+
+void TstWindow::boardScalesWithTheWindow() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.view()->boardScale(), 1.0);
+
+    // Half as large again in both directions: the board grows by the smaller of the two factors.
+    w.resize(1007 + 400, 623 + 300);
+    QTRY_VERIFY_WITH_TIMEOUT(w.view()->boardScale() > 1.0, 5000);
+    const QSize room = w.view()->viewport()->size();
+    const qreal expected = std::min(room.width() / 800.0, room.height() / 575.0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), expected, 5000);
+    QCOMPARE(w.view()->transform().m22(), w.view()->transform().m11()); // proportions kept
+    QCOMPARE(w.view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
+    // The whole board is in sight.
+    const QPoint corner = w.view()->mapFromScene(QPointF(800, 575));
+    QVERIFY(corner.x() <= room.width() && corner.y() <= room.height());
+
+    // Back at the design size it is drawn at its own size again.
+    w.resize(1007, 623);
+    QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), 1.0, 5000);
+}
+
+void TstWindow::sloganCycle() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    const QStringList& texts = frmGame::Slogans();
+    QCOMPARE(texts.size(), 10);
+    QCOMPARE(texts[0], QStringLiteral("타빈기보 뷰어프로그램"));
+    QCOMPARE(texts[6], QStringLiteral("아깝께 지셨다면 100번봐요~"));
+    QCOMPARE(texts[9], texts[0]);
+    QCOMPARE(w.sloganText(), texts[0]);
+    QVERIFY(w.sloganTimer()->isActive());
+    QCOMPARE(w.sloganTimer()->interval(), 4000);
+
+    // Ticks show the counter's text, then count on: 0 to 9 and round again, so the product line
+    // stands for two ticks in a row (9, then 0).
+    QStringList shown;
+    for (int tick = 0; tick < 21; ++tick) {
+        w.nextSlogan();
+        shown << w.sloganText();
+    }
+    QStringList expected = texts + texts;
+    expected << texts[0];
+    QCOMPARE(shown, expected);
+
+    // The timer drives it (here, faster).
+    w.sloganTimer()->setInterval(200);
+    QTRY_COMPARE_WITH_TIMEOUT(w.sloganText(), texts[1], 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.sloganText(), texts[2], 5000);
+}
+
+void TstWindow::openCommand_data() {
+    QTest::addColumn<QString>("name"); // the file chosen; empty: the dialog is cancelled
+    QTest::addColumn<QString>("id");   // the record's owner ("me" is the user)
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("own record: own mode") << "own.gbo" << "me" << true << int(InfoMode::Own);
+    QTest::newRow("another player's record: other mode") << "other.gbo" << "you" << true << int(InfoMode::Other);
+    QTest::newRow("extension in capitals") << "CAPS.GBO" << "you" << true << int(InfoMode::Other);
+    QTest::newRow("not a record file: nothing shown") << "plain.gbo" << "" << false << 0;
+    QTest::newRow("cancelled: the panel is hidden") << "" << "" << false << 0;
+}
+
+void TstWindow::openCommand() {
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    QFETCH(bool, shown);
+    QFETCH(int, mode);
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_, QStringLiteral("me")), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // A record is on show before the command runs.
+    GameRecord before = sample_;
+    before.cont = QStringLiteral("before");
+    w.openRecordAtStart(before);
+    QVERIFY(w.infoPanel()->isVisible());
+
+    if (name == QLatin1String("plain.gbo")) {
+        QFile f(dir_.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is no record\r\n");
+    } else if (!name.isEmpty()) {
+        recordFile(name, id);
+    }
+    dialogs.fileToOpen = name.isEmpty() ? QString() : dir_.filePath(name);
+    w.openRecordCommand();
+
+    QCOMPARE(dialogs.openFiles.size(), 1);
+    QCOMPARE(dialogs.openFiles[0].title, QStringLiteral("타빈기보 파일선택"));
+    QCOMPARE(dialogs.openFiles[0].folder, w.folders().DownloadDir);
+    QCOMPARE(dialogs.openFiles[0].filter, QStringLiteral("타빈기보파일 (*.gbo)"));
+    QVERIFY(dialogs.boxes.isEmpty()); // no message, whatever the file
+    QCOMPARE(w.infoPanel()->isVisible(), shown);
+    if (shown) {
+        QCOMPARE(int(w.infoPanel()->mode()), mode);
+        QCOMPARE(w.currentRecord().id, id);
+        QCOMPARE(w.infoPanel()->infoText(), sample_.cont + QStringLiteral("\r\n키워드: ") + sample_.tags);
+        QVERIFY(!w.scene()->emblemVisible());
+    } else {
+        QCOMPARE(w.currentRecord().cont, QStringLiteral("before")); // the current record stays
+    }
+}
+
+void TstWindow::openRefusedWhileReplayRuns() {
+    FakeDialogs dialogs;
+    dialogs.fileToOpen = recordFile(QStringLiteral("during.gbo"), QStringLiteral("me"));
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.replay()->start(sample_);
+    QVERIFY(w.replay()->running());
+    w.infoPanel()->show(); // as if it had stayed open
+
+    // Every way in: the menu, a double click on the board, the command itself.
+    w.findChild<QAction*>(QStringLiteral("mnuOPEN"))->trigger();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.boxes[0].title, Title);
+    QCOMPARE(dialogs.boxes[0].text, RunningMessage);
+    QVERIFY(dialogs.openFiles.isEmpty());
+    QVERIFY(!w.infoPanel()->isVisible());
+
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000);
+    QCOMPARE(dialogs.boxes[1].text, RunningMessage);
+    QVERIFY(dialogs.openFiles.isEmpty());
+}
+
+void TstWindow::boardEventsOpenAndHide() {
+    FakeDialogs dialogs; // the dialog is cancelled each time
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // A double click anywhere on the empty board opens the dialog.
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.openFiles.size(), 1, 5000);
+    // So does a click on the emblem.
+    QVERIFY(w.scene()->emblemVisible());
+    const QPointF emblem = w.scene()->emblemPos() + QPointF(153 / 2.0, 151 / 2.0);
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, emblem));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.openFiles.size(), 2, 5000);
+    // And the menu.
+    w.findChild<QAction*>(QStringLiteral("mnuOPEN"))->trigger();
+    QCOMPARE(dialogs.openFiles.size(), 3);
+    QVERIFY(dialogs.boxes.isEmpty());
+
+    // A press on the board hides the info panel; a press or a double click on the panel does not,
+    // and opens nothing.
+    w.openRecordAtStart(sample_);
+    QVERIFY(w.infoPanel()->isVisible());
+    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
+    QVERIFY(w.infoPanel()->isVisible());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QVERIFY(!w.infoPanel()->isVisible());
+    QCOMPARE(dialogs.openFiles.size(), 3);
+}
+
+void TstWindow::panelCloseAndStart() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // "창닫기" hides the panel and brings the emblem back.
+    w.openRecordAtStart(sample_);
+    QVERIFY(!w.scene()->emblemVisible());
+    QPushButton* close = w.infoPanel()->button(InfoPanel::Close);
+    QCOMPARE(close->text(), QStringLiteral("창닫기"));
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(w.scene()->emblemVisible());
+    QVERIFY(!w.replay()->running());
+
+    // "기보시작" hides it and replays the record shown.
+    GameRecord other = sample_;
+    other.id = QStringLiteral("someone");
+    w.openRecordAtStart(other);
+    QSignalSpy started(w.replay(), &ReplayController::started);
+    QPushButton* start = w.infoPanel()->button(InfoPanel::Start);
+    QCOMPARE(start->text(), QStringLiteral("기보시작"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(started.size(), 1);
+    QVERIFY(w.replay()->running());
+    QVERIFY(!w.infoPanel()->isVisible());
+    QCOMPARE(w.replay()->session().record(), other);
+}
+
+void TstWindow::desktopFileDialog() {
+    // The real dialog: its title, first folder and filter, and a record file named in capitals
+    // offered like one in small letters.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"A.GBO", "b.gbo", "c.txt"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QStringList listed;
+    QString title, directory;
+    QStringList filters;
+    bool answered = false;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || answered) {
+            // Whatever is still open after a long while is closed, so that a failure cannot hang.
+            if (auto* other = qobject_cast<QDialog*>(modal); other && clock.elapsed() > 15000) other->reject();
+            return;
+        }
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QStringList names;
+        if (list && list->model())
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        if (names.size() < 2 && clock.elapsed() < 10000) return; // the folder is still being read
+        answered = true;
+        names.sort();
+        listed = names;
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        // The user types the name and confirms.
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!nameBox) {
+            dialog->reject();
+            return;
+        }
+        nameBox->setText(QStringLiteral("A.GBO"));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+    });
+    poll.start(20);
+    DesktopDialogs dialogs;
+    const QString chosen = dialogs.openFile(nullptr, QStringLiteral("타빈기보 파일선택"), folder.path(),
+                                            QStringLiteral("타빈기보파일 (*.gbo)"));
+    poll.stop();
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("타빈기보 파일선택"));
+    QCOMPARE(directory, QDir(folder.path()).absolutePath());
+    QCOMPARE(filters, QStringList{QStringLiteral("타빈기보파일 (*.gbo)")});
+    QCOMPARE(listed, (QStringList{QStringLiteral("A.GBO"), QStringLiteral("b.gbo")}));
+    QCOMPARE(chosen, folder.filePath(QStringLiteral("A.GBO")));
+}
+
+void TstWindow::quitUnloads() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // "종료" unloads the window; whatever sound was loaded goes with it (a machine without an
+    // audio device loads none).
+    w.findChild<QAction*>(QStringLiteral("mnuCLOSE"))->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.sloganTimer()->isActive());
+    for (int slot = 0; slot < SoundSlotCount; ++slot) QVERIFY(!w.sounds()->loaded(slot));
+}
+
+void TstWindow::minimisedWindowIsSilent() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.sounds()->audible(false));
+    QVERIFY(w.sounds()->audible(true));
+    w.showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.sounds()->audible(false), 5000);
+    QVERIFY(!w.sounds()->audible(true));
+    w.showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(w.sounds()->audible(false), 5000);
+}
+
+QTEST_MAIN(TstWindow)
+#include "tst_window.moc"
