@@ -5,6 +5,7 @@
 #include "board/Dialogs.h"
 #include "board/PictureEffects.h"
 #include "board/ReplayController.h"
+#include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
 #include "records/RecordFile.h"
 #include "replay/Timeline.h"
@@ -90,6 +91,19 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     tabs_->addTab(new QWidget, QStringLiteral(" 내컴퓨터 "));
     tabs_->addTab(new QWidget, QStringLiteral("전설의기록"));
     tabs_->setCurrentIndex(0);
+    // While a replay runs, its panel (navigation, move list) stands where the record lists are.
+    replayPanel_ = new ReplayPanel(replay_, shop_);
+    replayPanel_->setObjectName(QStringLiteral("replayPanel"));
+    replayPanel_->hide();
+    replayPanel_->installKeys(this);
+    connect(replay_, &ReplayController::started, this, [this] {
+        tabs_->hide();
+        replayPanel_->show();
+    });
+    connect(replay_, &ReplayController::ended, this, [this] {
+        replayPanel_->hide();
+        tabs_->show();
+    });
     auto* central = new CentralArea(view_, shop_);
     setCentralWidget(central);
     shop_->installEventFilter(this);
@@ -149,7 +163,10 @@ void frmGame::showEvent(QShowEvent* event) {
     }
 }
 
-void frmGame::layOut() { tabs_->setGeometry(shop_->rect().adjusted(4, 4, -4, -4)); }
+void frmGame::layOut() {
+    tabs_->setGeometry(shop_->rect().adjusted(4, 4, -4, -4));
+    replayPanel_->setGeometry(shop_->rect().adjusted(0, 0, 0, 0));
+}
 
 bool frmGame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == shop_ && event->type() == QEvent::Resize) layOut();

@@ -18,6 +18,7 @@ class QAction;
 class QGraphicsProxyWidget;
 class QTabWidget;
 class ReplayController;
+class ReplayPanel;
 class SoundBank;
 
 class frmGame : public QMainWindow {
@@ -56,6 +57,7 @@ public:
     SoundBank* sounds() const { return sounds_; }
     InfoPanel* infoPanel() const { return info_; }
     QTabWidget* tabs() const { return tabs_; }
+    ReplayPanel* replayPanel() const { return replayPanel_; }
     QTimer* sloganTimer() { return &tmrMSG_; }
 
 protected:
@@ -78,6 +80,7 @@ private:
     BoardGraphicsView* view_ = nullptr;
     ReplayController* replay_ = nullptr;
     QWidget* shop_ = nullptr; // picSHOP
+    ReplayPanel* replayPanel_ = nullptr;
     QTabWidget* tabs_ = nullptr; // sstZIVI
     InfoPanel* info_ = nullptr; // picGIBOINFO
     QGraphicsProxyWidget* infoProxy_ = nullptr;

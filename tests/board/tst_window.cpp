@@ -6,6 +6,7 @@
 #include "board/Dialogs.h"
 #include "board/MainWindow.h"
 #include "board/ReplayController.h"
+#include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
 #include "browser/InfoPanel.h"
 #include "records/RecordFile.h"
@@ -332,6 +333,18 @@ void TstWindow::panelCloseAndStart() {
     QVERIFY(w.replay()->running());
     QVERIFY(!w.infoPanel()->isVisible());
     QCOMPARE(w.replay()->session().record(), other);
+    // While it runs, the replay panel stands where the record lists are; the keys reach it.
+    QVERIFY(w.replayPanel()->isVisible());
+    QVERIFY(!w.tabs()->isVisible());
+    QTest::keyClick(&w, Qt::Key_Space);
+    QVERIFY(w.replay()->paused());
+    // The end button brings the lists back once the board is idle again.
+    w.replay()->setTimeScale(0.01);
+    QSignalSpy ended(w.replay(), &ReplayController::ended);
+    emit w.scene()->menuPressed(MenuButton::End);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QVERIFY(!w.replayPanel()->isVisible());
+    QVERIFY(w.tabs()->isVisible());
 }
 
 void TstWindow::desktopFileDialog() {
