@@ -103,6 +103,22 @@ void TstBoard::wholeHandsFollowTheEngine() {
         QCOMPARE(board.labelText(LabelId::ResultTitle, -1), ResultTitleText(s));
         QCOMPARE(board.labelText(LabelId::ResultText, -1), ResultBodyText(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(board.labelText(LabelId::Money, 0), MoneyLabelText(s.View.Labels[0]));
+        if (hand == 0) {
+            // Drawn: the panel's own picture where no text lies, its title in white on the red
+            // band, its body in light yellow below.
+            const QImage img = render(board);
+            const QImage panel(MakeImageFiles(gameFolders().ImageDir).Result);
+            const QPoint at = board.resultPanelPos().toPoint();
+            QCOMPARE(img.pixel(at + QPoint(12, 190)), panel.pixel(12, 190));
+            auto count = [&](QRect r, auto test) {
+                int n = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) n += test(QColor(img.pixel(at + QPoint(x, y))));
+                return n;
+            };
+            QVERIFY(count(QRect(20, 8, 266, 28), [](QColor c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; }) > 40);
+            QVERIFY(count(QRect(20, 50, 266, 100), [](QColor c) { return c.red() > 220 && c.green() > 220 && c.blue() > 150 && c.blue() < 215; }) > 40);
+        }
     }
 }
 

@@ -33,6 +33,7 @@ private slots:
     void refusedStyleChangesNothing();
     void noPictureClears();
     void cardSheetOfEitherShape();
+    void goPictureBeyondNine();
 };
 
 void TstSprite::syncTakesTheCornerColour() {
@@ -125,6 +126,25 @@ void TstSprite::cardSheetOfEitherShape() {
         return img.copy(100, 100, 36, 55);
     };
     for (int card : {0, 17, 47, 50}) QCOMPARE(drawn(turned, card), drawn(normal, card));
+}
+
+// A go count beyond the go pictures shows the last one, never a card effect's picture.
+void TstSprite::goPictureBeyondNine() {
+    BoardScene board(MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")));
+    auto shown = [&](int picture, int card) {
+        act::Effect e{int16_t(picture), 0, int16_t(card), 424, 310, 130, 90, 1.5};
+        board.showEffect(e);
+        QImage img(800, 575, QImage::Format_ARGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        board.render(&p, QRectF(img.rect()), QRectF(0, 0, 800, 575));
+        return img.copy(424, 310, 130, 90);
+    };
+    const QImage nine = shown(9, -1);
+    QVERIFY(nine != shown(8, -1));
+    for (int count : {10, 13, 14, 40}) QCOMPARE(shown(count, -1), nine);
+    // Over a card, 10-13 are the card effects.
+    QVERIFY(shown(10, 5) != nine);
 }
 
 QTEST_MAIN(TstSprite)
