@@ -39,11 +39,11 @@ static int usage() {
 int main(int argc, char** argv) {
     // The commands that draw the board run a widget application on the offscreen platform; the
     // others need no more than the core.
+    std::unique_ptr<QCoreApplication> app;
+#ifdef ZIVI_CLI_PICTURES
     const Command* wanted = nullptr;
     for (Command* c = registry(); c && argc > 1; c = c->next)
         if (std::strcmp(argv[1], c->name) == 0) wanted = c;
-    std::unique_ptr<QCoreApplication> app;
-#ifdef ZIVI_CLI_PICTURES
     if (wanted && wanted->needs == Command::NeedsPictures) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
