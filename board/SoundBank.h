@@ -17,11 +17,12 @@ public:
     ~SoundBank() override;
 
     // Loads every slot's file from soundDir (slot name + ".wav", "M\" and "F\" as subfolders); a
-    // missing or unreadable file leaves its slot silent.
+    // missing or unreadable file, or no sound device, leaves its slot silent. Returns at once: the
+    // files are decoded in the background from the next turn of the event loop on.
     void load(const QString& soundDir);
     // Releases every slot.
     void release();
-    // Whether a slot has a sound.
+    // Whether a slot has a sound (once its file is decoded).
     bool loaded(int slot) const;
 
     // The sound button's switches ("1" on, "0" off, empty counts as on) and the window's state.
@@ -36,6 +37,8 @@ public:
 
 private:
     std::array<QSoundEffect*, 67> slots_{};
+    // Counts loads and releases: a start of the reading that a later release overtook is dropped.
+    quint64 generation_ = 0;
     QString effectsOn_, voicesOn_;
     bool minimised_ = false;
 };
