@@ -3,7 +3,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup configure build run test fuzz clean
+PREFIX ?= $(HOME)/.local
+
+.PHONY: setup configure build run test install fuzz clean
 
 setup:
 	@bash tools/setup.sh
@@ -19,6 +21,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure
+
+# The game folder under $(PREFIX)/lib/zivi, launchers in $(PREFIX)/bin, desktop entries, icons, the
+# record files' MIME type and AppStream data under $(PREFIX)/share (README: "Installing").
+install: build
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 fuzz: setup
 	@bash tools/fuzz.sh

@@ -28,6 +28,11 @@ bool DesktopDialogs::question(QWidget* owner, const QString& title, const QStrin
            QMessageBox::Yes;
 }
 
+bool DesktopDialogs::confirm(QWidget* owner, const QString& title, const QString& text) {
+    return showBox(owner, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 QString DesktopDialogs::openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
     // Qt's own dialog matches the filter's patterns without regard to case on every desktop, so a
     // record file named in capitals (".GBO") is offered like one in small letters.
@@ -38,4 +43,16 @@ QString DesktopDialogs::openFile(QWidget* owner, const QString& title, const QSt
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+QString DesktopDialogs::chooseFolder(QWidget* owner, const QString& title, const QString& folder) {
+    // Folders of the file system only.
+    QFileDialog dialog(owner, title, folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList folders = dialog.selectedFiles();
+    return folders.isEmpty() ? QString() : folders.first();
 }

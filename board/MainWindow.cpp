@@ -7,12 +7,17 @@
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
+#include "browser/RecordCommands.h"
+#include "browser/RecordList.h"
+#include "browser/store/RecordDb.h"
 #include "records/RecordFile.h"
 #include "replay/Timeline.h"
 #include "tools/art/ArtNames.h"
 
 #include <QCloseEvent>
 #include <QGraphicsProxyWidget>
+#include <QCursor>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
@@ -83,14 +88,20 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     view_ = new BoardGraphicsView(scene_);
     view_->setObjectName(QStringLiteral("picGamePan"));
 
-    // The record tabs right of the board; their lists come with the record browser.
+    // The record database: one connection for the window's life. A file that cannot be opened
+    // leaves the lists empty.
+    db_ = std::make_unique<RecordDb>(folders_.DatabaseFile, RecordDb::Open::ExistingOnly);
+
+    // The record tabs right of the board: the local records day by day, the online records.
     shop_ = new QWidget;
     shop_->setObjectName(QStringLiteral("picSHOP"));
     tabs_ = new QTabWidget(shop_);
     tabs_->setObjectName(QStringLiteral("sstZIVI"));
-    tabs_->addTab(new QWidget, QStringLiteral(" 내컴퓨터 "));
+    local_ = new LocalTab(db_.get(), folders_.MyId);
+    tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
     tabs_->addTab(new QWidget, QStringLiteral("전설의기록"));
     tabs_->setCurrentIndex(0);
+    connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
     // While a replay runs, its panel (navigation, move list) stands where the record lists are.
     replayPanel_ = new ReplayPanel(replay_, shop_);
     replayPanel_->setObjectName(QStringLiteral("replayPanel"));
@@ -103,6 +114,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(replay_, &ReplayController::ended, this, [this] {
         replayPanel_->hide();
         tabs_->show();
+        setWindowTitle(folders_.Title);
     });
     auto* central = new CentralArea(view_, shop_);
     setCentralWidget(central);
@@ -120,6 +132,21 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
     connect(mnuOPEN_, &QAction::triggered, this, &frmGame::openRecordCommand);
     connect(mnuCLOSE_, &QAction::triggered, this, &QWidget::close);
+    // The delete menu, shown only as a pop-up menu.
+    mnuDELETE_ = new QMenu(QStringLiteral("기보삭제"), this);
+    mnuDELETE_->setObjectName(QStringLiteral("mnuDELETE"));
+    QAction* mnuSELECT = mnuDELETE_->addAction(QStringLiteral("선택한 기보삭제"));
+    mnuSELECT->setObjectName(QStringLiteral("mnuSELECT"));
+    QAction* mnuSELECTALL = mnuDELETE_->addAction(QStringLiteral("선택한 날짜모두삭제"));
+    mnuSELECTALL->setObjectName(QStringLiteral("mnuSELECTALL"));
+    mnuDELETE_->addSeparator();
+    QAction* mnuMY = mnuDELETE_->addAction(QStringLiteral("내기록 모두삭제"));
+    mnuMY->setObjectName(QStringLiteral("mnuMY"));
+    QAction* mnuYOU = mnuDELETE_->addAction(QStringLiteral("남기록 모두삭제"));
+    mnuYOU->setObjectName(QStringLiteral("mnuYOU"));
+    mnuDELETE_->addSeparator();
+    QAction* mnuALL = mnuDELETE_->addAction(QStringLiteral("모두삭제"));
+    mnuALL->setObjectName(QStringLiteral("mnuALL"));
 
     // The record info panel over the board, hidden until a record is shown.
     info_ = new InfoPanel;
@@ -128,6 +155,29 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     info_->hide();
     connect(info_, &InfoPanel::closeClicked, this, &frmGame::closeInfoPanel);
     connect(info_, &InfoPanel::startClicked, this, &frmGame::startReplay);
+    connect(info_, &InfoPanel::saveClicked, this, &frmGame::saveAndStart);
+
+    // The record commands of the panel, the local tab and the delete menu. Each may open modal
+    // boxes, so those of the menu run after the menu has closed.
+    commands_ = new RecordCommands(this, dialogs_, db_.get(), folders_, local_, info_);
+    connect(info_, &InfoPanel::deleteClicked, commands_, &RecordCommands::deleteSelected);
+    connect(info_, &InfoPanel::exportClicked, commands_, &RecordCommands::exportSelected);
+    connect(info_, &InfoPanel::saveMemoClicked, commands_, &RecordCommands::saveMemo);
+    connect(info_, &InfoPanel::saveHomepageClicked, commands_, &RecordCommands::saveHomepage);
+    connect(info_, &InfoPanel::chooseFolderClicked, commands_, &RecordCommands::chooseExportFolder);
+    connect(info_, &InfoPanel::homepageBoxClicked, commands_, &RecordCommands::openHomepage);
+    connect(mnuSELECT, &QAction::triggered, commands_, &RecordCommands::deleteSelected, Qt::QueuedConnection);
+    connect(mnuSELECTALL, &QAction::triggered, commands_, &RecordCommands::deleteDay, Qt::QueuedConnection);
+    connect(mnuMY, &QAction::triggered, commands_, &RecordCommands::deleteMine, Qt::QueuedConnection);
+    connect(mnuYOU, &QAction::triggered, commands_, &RecordCommands::deleteOthers, Qt::QueuedConnection);
+    connect(mnuALL, &QAction::triggered, commands_, &RecordCommands::deleteAll, Qt::QueuedConnection);
+    connect(local_, &LocalTab::deleteMenuRequested, this, [this] { mnuDELETE_->popup(QCursor::pos()); });
+    connect(local_, &LocalTab::rowChosen, this, &frmGame::chooseRow);
+    // A rebuilt list forgets whose record the panel shows; a day without records empties its texts.
+    connect(local_, &LocalTab::listRebuilt, this, [this](bool noRecords) {
+        if (noRecords) info_->clearInfoText();
+        else info_->clearForeignMark();
+    });
 
     // The board's own events. Opening a record runs after the click's own handling is over,
     // since it opens a modal dialog.
@@ -146,10 +196,23 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
 
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, DesignHeight);
+
+    // The date box and today's records, on the local tab.
+    local_->fillDateList();
+    tabs_->setCurrentIndex(0);
 }
 
-frmGame::~frmGame() {
-    if (!unloaded_) sounds_->release();
+frmGame::~frmGame() { unload(); }
+
+void frmGame::unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    tmrMSG_.stop();
+    sounds_->release();
+    // The database goes last; nothing that stays behind uses it afterwards.
+    commands_->setDatabase(nullptr);
+    local_->setDatabase(nullptr);
+    db_.reset();
 }
 
 void frmGame::showEvent(QShowEvent* event) {
@@ -203,6 +266,22 @@ void frmGame::openRecordAtStart(const GameRecord& record) {
 void frmGame::func_ZiviOpen() {
     info_->ShowRecordInfo(record_, record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other);
     showInfoPanel();
+    info_->setSource(std::nullopt);
+}
+
+void frmGame::chooseRow(qint64 nums) {
+    if (replay_->running()) return;
+    const std::optional<StoredRecord> row = local_->model()->find(nums);
+    if (!row) return;
+    record_ = row->record;
+    info_->ShowRecordInfo(record_, record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other);
+    showInfoPanel();
+    info_->setSource(nums);
+}
+
+void frmGame::tabClicked(int index) {
+    if (index == 0) local_->fillDateList();
+    if (info_->isVisible()) closeInfoPanel();
 }
 
 void frmGame::showInfoPanel() {
@@ -223,14 +302,20 @@ void frmGame::closeInfoPanel() {
 void frmGame::startReplay() {
     if (replay_->running()) return;
     hideInfoPanel();
+    // The record's title stands in the caption while it replays.
+    setWindowTitle(record_.cont);
     replay_->start(record_);
 }
 
+void frmGame::saveAndStart() {
+    if (replay_->running()) return;
+    commands_->offerToSave(record_);
+    startReplay();
+}
+
 void frmGame::closeEvent(QCloseEvent* event) {
-    // The window's unload: the sound goes with it.
-    tmrMSG_.stop();
-    sounds_->release();
-    unloaded_ = true;
+    // The window's unload: the sound and the database go with it.
+    unload();
     QMainWindow::closeEvent(event);
 }
 

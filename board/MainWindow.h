@@ -1,8 +1,8 @@
 #pragma once
 // The viewer's one window: the board on the left at its own size (scaled with the window when the
 // window is enlarged), the panel with the two record tabs on the right, the menu "타빈기보", the
-// slogan line and the record info panel over the board. It owns the sound bank, the board scene
-// and the replay controller from its load to its unload.
+// slogan line and the record info panel over the board. It owns the sound bank, the board scene,
+// the replay controller and the record database's connection from its load to its unload.
 
 #include "browser/InfoPanel.h"
 #include "records/AppConfig.h"
@@ -11,12 +11,18 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
+
 class BoardScene;
 class BoardGraphicsView;
 class Dialogs;
+class LocalTab;
 class QAction;
 class QGraphicsProxyWidget;
+class QMenu;
 class QTabWidget;
+class RecordCommands;
+class RecordDb;
 class ReplayController;
 class ReplayPanel;
 class SoundBank;
@@ -45,6 +51,14 @@ public:
     // the info panel shows it and the emblem is hidden.
     void openRecordAtStart(const GameRecord& record);
 
+    // A row of the record list chosen: ignored while a replay runs; otherwise the row becomes the
+    // current record and the info panel shows it (own or other mode by its id) with the buttons of
+    // a list row.
+    void chooseRow(qint64 nums);
+    // The tab control clicked on a tab: the local tab's lists are rebuilt when it is chosen, and
+    // the info panel, if shown, gives way to the emblem.
+    void tabClicked(int index);
+
     // The slogan line's next text (a tick of tmrMSG).
     void nextSlogan();
     QString sloganText() const { return slogan_; }
@@ -59,6 +73,12 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     ReplayPanel* replayPanel() const { return replayPanel_; }
     QTimer* sloganTimer() { return &tmrMSG_; }
+    // The record database (null once the window has unloaded).
+    RecordDb* database() const { return db_.get(); }
+    LocalTab* localTab() const { return local_; }
+    RecordCommands* commands() const { return commands_; }
+    // The pop-up delete menu "기보삭제" (mnuDELETE), kept out of the menu bar.
+    QMenu* deleteMenu() const { return mnuDELETE_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +92,8 @@ private:
     void hideInfoPanel();
     void closeInfoPanel();
     void startReplay();
+    void saveAndStart();
+    void unload();
 
     AppFolders folders_;
     Dialogs& dialogs_;
@@ -82,6 +104,10 @@ private:
     QWidget* shop_ = nullptr; // picSHOP
     ReplayPanel* replayPanel_ = nullptr;
     QTabWidget* tabs_ = nullptr; // sstZIVI
+    LocalTab* local_ = nullptr;  // tab 0
+    std::unique_ptr<RecordDb> db_;
+    RecordCommands* commands_ = nullptr;
+    QMenu* mnuDELETE_ = nullptr;
     InfoPanel* info_ = nullptr; // picGIBOINFO
     QGraphicsProxyWidget* infoProxy_ = nullptr;
     QAction* mnuOPEN_ = nullptr;

@@ -14,15 +14,30 @@ namespace {
 // Options the Qt application takes for itself (with one dash or two); they are never ours to refuse.
 bool IsQtOption(QString word) {
     static const QStringList kQtOptions = {
-        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
-        QStringLiteral("style"),      QStringLiteral("stylesheet"),         QStringLiteral("widgetcount"),
-        QStringLiteral("display"),    QStringLiteral("geometry"),           QStringLiteral("name"),
-        QStringLiteral("title"),      QStringLiteral("visual"),             QStringLiteral("sync"),
-        QStringLiteral("nograb"),     QStringLiteral("dograb"),             QStringLiteral("qmljsdebugger"),
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("name"),
+        QStringLiteral("title"),
+        QStringLiteral("visual"),
+        QStringLiteral("sync"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("qmljsdebugger"),
     };
-    while (word.startsWith(QLatin1Char('-'))) word.remove(0, 1);
+    while (word.startsWith(QLatin1Char('-')))
+        word.remove(0, 1);
     const qsizetype eq = word.indexOf(QLatin1Char('='));
     if (eq >= 0) word.truncate(eq);
     return kQtOptions.contains(word);
@@ -74,7 +89,8 @@ InfoAnswer AnswerInfoOption(const QStringList& arguments) {
 
 int HandleInfoOption(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     const InfoAnswer answer = AnswerInfoOption(arguments);
     if (!answer.out.isEmpty()) {
         const QByteArray text = answer.out.toLocal8Bit();

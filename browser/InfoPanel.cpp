@@ -167,8 +167,7 @@ InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
     folderHint->move(px(240), px(6120));
     folderHint->adjustSize();
 
-    // The buttons. Close and start work; saving, exporting, deleting, the memo, the homepage and
-    // the export folder come with the record commands and stay disabled until then.
+    // The buttons; "기보저장" is disabled until a record from a file or online is shown.
     struct ButtonPlace {
         Button id;
         const char* caption;
@@ -191,11 +190,18 @@ InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
         button->setGeometry(b.at);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFont(panelFont(12, b.id == Start));
-        button->setEnabled(b.id == Close || b.id == Start);
+        button->setEnabled(b.id != Save);
         buttons_[b.id] = button;
     }
     connect(buttons_[Close], &QPushButton::clicked, this, &InfoPanel::closeClicked);
     connect(buttons_[Start], &QPushButton::clicked, this, &InfoPanel::startClicked);
+    connect(buttons_[Save], &QPushButton::clicked, this, &InfoPanel::saveClicked);
+    connect(buttons_[Export], &QPushButton::clicked, this, &InfoPanel::exportClicked);
+    connect(buttons_[Delete], &QPushButton::clicked, this, &InfoPanel::deleteClicked);
+    connect(buttons_[SaveMemo], &QPushButton::clicked, this, &InfoPanel::saveMemoClicked);
+    connect(buttons_[SaveHomepage], &QPushButton::clicked, this, &InfoPanel::saveHomepageClicked);
+    connect(buttons_[ChooseFolder], &QPushButton::clicked, this, &InfoPanel::chooseFolderClicked);
+    homepage_->installEventFilter(this);
 
     tmrVS_.setObjectName(QStringLiteral("tmrVS"));
     tmrVS_.setInterval(VsHiddenMs);
@@ -214,7 +220,7 @@ void InfoPanel::ShowRecordInfo(const GameRecord& r, InfoMode mode) {
     game_->setPlainText(QString(text).replace(crlf, QStringLiteral("\n")));
     summary_->setText(PlayerSummary(0, r.P1) + QLatin1Char('\n') + PlayerSummary(1, r.P2) + QLatin1Char('\n') +
                       QStringLiteral("대결시간: ") + r.wtime);
-    memo_->setPlainText(r.memo);
+    memo_->setPlainText(QString(r.memo).replace(crlf, QStringLiteral("\n")));
     ids_[0]->setText(itemOf(r.P1, 1));
     ids_[1]->setText(itemOf(r.P2, 1));
 
@@ -239,6 +245,38 @@ void InfoPanel::ShowRecordInfo(const GameRecord& r, InfoMode mode) {
 }
 
 void InfoPanel::setExportFolder(const QString& folder) { folder_->setText(folder); }
+
+QString InfoPanel::exportFolder() const { return folder_->text(); }
+
+void InfoPanel::setSource(std::optional<qint64> listRow) {
+    listRow_ = listRow;
+    const bool fromList = listRow.has_value();
+    buttons_[Save]->setEnabled(!fromList);
+    buttons_[Export]->setEnabled(fromList);
+    buttons_[Delete]->setEnabled(fromList);
+}
+
+QString InfoPanel::memoText() const {
+    // Lines end as a Windows text box ends them, as the game stores memos.
+    return memo_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString InfoPanel::homepageText() const { return homepage_->text(); }
+
+void InfoPanel::clearInfoText() {
+    info_->clear();
+    game_->clear();
+    summary_->clear();
+}
+
+bool InfoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == homepage_ && event->type() == QEvent::MouseButtonRelease && homepage_->isReadOnly()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && homepage_->rect().contains(mouse->position().toPoint()))
+            emit homepageBoxClicked();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 QString InfoPanel::infoText() const { return info_->text(); }
 

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,21 @@ public:
     void ShowRecordInfo(const GameRecord& record, InfoMode mode);
     // The export folder box (txtFOLDER).
     void setExportFolder(const QString& folder);
+    QString exportFolder() const;
+    // Where the record shown came from, with the buttons that go with it: a row of the record
+    // list (its record number; "기보저장" disabled, "내보내기" and "기보삭제" enabled) or a record
+    // file or an online record (nullopt; the other way round).
+    void setSource(std::optional<qint64> listRow);
+    // The record number of the list row shown; nullopt for a record from elsewhere.
+    std::optional<qint64> listRow() const { return listRow_; }
+    // The memo box (lines ended by "\r\n") and the homepage box as the user left them.
+    QString memoText() const;
+    QString homepageText() const;
+    // A rebuilt record list forgets whose record the panel shows (the memo and homepage commands
+    // then ask for a row first).
+    void clearForeignMark() { foreign_ = false; }
+    // A day without records empties the title, keywords and summary texts.
+    void clearInfoText();
 
     InfoMode mode() const { return mode_; }
     // True while another player's or an online record is shown: its memo and homepage are not the
@@ -57,19 +74,29 @@ public:
     QLabel* vsLabel() const { return vs_; }
 
 signals:
-    void closeClicked(); // "창닫기"
-    void startClicked(); // "기보시작"
+    void closeClicked();        // "창닫기"
+    void startClicked();        // "기보시작"
+    void saveClicked();         // "기보저장"
+    void exportClicked();       // "내보내기"
+    void deleteClicked();       // "기보삭제"
+    void saveMemoClicked();     // " 메 모   저 장"
+    void saveHomepageClicked(); // "내홈피주소입력"
+    void chooseFolderClicked(); // "설정"
+    // A click on the homepage box while it is read-only (another's or an online record).
+    void homepageBoxClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The panel takes every click on it, so that none reaches the board beneath.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QColor frame_ = QColor(255, 255, 0);
     InfoMode mode_ = InfoMode::Own;
     bool foreign_ = false;
+    std::optional<qint64> listRow_;
     int vsCounter_ = 0;
     QTimer tmrVS_;
     QLabel* players_[2] = {};  // imgMSG(0), imgMSG(1)

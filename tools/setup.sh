@@ -13,6 +13,7 @@ PKGS=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   clang libclang-rt-14-dev
   sqlite3 imagemagick xdotool
+  qt6-svg-dev desktop-file-utils appstream xdg-utils shared-mime-info libfile-mimeinfo-perl librsvg2-bin
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,6 +1,7 @@
 #pragma once
-// Dialogs answered by the test: every message box is noted and answered at once, the open-file
-// dialog gives the path the test put in `fileToOpen` (empty: the user cancels).
+// Dialogs answered by the test: every message box is noted and answered at once (`yes` answers
+// both kinds of Yes/No box), the open-file dialog gives the path the test put in `fileToOpen` and
+// the folder picker the one in `folderToChoose` (empty: the user cancels).
 
 #include "board/Dialogs.h"
 
@@ -16,7 +17,9 @@ struct FakeDialogs final : Dialogs {
     };
     QList<Box> boxes;
     QList<OpenFile> openFiles;
+    QList<OpenFile> chooseFolders; // the filter stays empty
     QString fileToOpen;
+    QString folderToChoose;
     bool yes = true;
 
     void information(QWidget*, const QString& title, const QString& text) override {
@@ -28,6 +31,14 @@ struct FakeDialogs final : Dialogs {
     bool question(QWidget*, const QString& title, const QString& text) override {
         boxes.append({QStringLiteral("question"), title, text});
         return yes;
+    }
+    bool confirm(QWidget*, const QString& title, const QString& text) override {
+        boxes.append({QStringLiteral("confirm"), title, text});
+        return yes;
+    }
+    QString chooseFolder(QWidget*, const QString& title, const QString& folder) override {
+        chooseFolders.append({title, folder, QString()});
+        return folderToChoose;
     }
     QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override {
         openFiles.append({title, folder, filter});

@@ -179,11 +179,11 @@ void TstInfoPanel::buttons() {
         {InfoPanel::Close, QStringLiteral("창닫기"), true},
         {InfoPanel::Start, QStringLiteral("기보시작"), true},
         {InfoPanel::Save, QStringLiteral("기보저장"), false},
-        {InfoPanel::Export, QStringLiteral("내보내기"), false},
-        {InfoPanel::Delete, QStringLiteral("기보삭제"), false},
-        {InfoPanel::SaveMemo, QStringLiteral(" 메 모   저 장"), false},
-        {InfoPanel::SaveHomepage, QStringLiteral("내홈피주소입력"), false},
-        {InfoPanel::ChooseFolder, QStringLiteral("설정"), false},
+        {InfoPanel::Export, QStringLiteral("내보내기"), true},
+        {InfoPanel::Delete, QStringLiteral("기보삭제"), true},
+        {InfoPanel::SaveMemo, QStringLiteral(" 메 모   저 장"), true},
+        {InfoPanel::SaveHomepage, QStringLiteral("내홈피주소입력"), true},
+        {InfoPanel::ChooseFolder, QStringLiteral("설정"), true},
     };
     for (const Expect& e : expected) {
         QCOMPARE(panel.button(e.id)->text(), e.caption);
@@ -196,17 +196,45 @@ void TstInfoPanel::buttons() {
              QStringLiteral("내기보에 메모와 홈피를 남기면 기보보는 사람들에게 자동홍보~~"));
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("lblGLIST0"))->text(), QStringLiteral("타빈기보를 내보낼 폴더를 설정합니다"));
 
-    // The two working buttons say so.
+    // Each button says it was clicked; a disabled one says nothing.
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    int closed = 0, started = 0;
-    connect(&panel, &InfoPanel::closeClicked, this, [&] { ++closed; });
-    connect(&panel, &InfoPanel::startClicked, this, [&] { ++started; });
-    QTest::mouseClick(panel.button(InfoPanel::Close), Qt::LeftButton);
-    QTest::mouseClick(panel.button(InfoPanel::Start), Qt::LeftButton);
-    QTest::mouseClick(panel.button(InfoPanel::Save), Qt::LeftButton); // disabled: nothing
-    QCOMPARE(closed, 1);
-    QCOMPARE(started, 1);
+    QStringList clicked;
+    const std::pair<void (InfoPanel::*)(), QString> signalOf[] = {
+        {&InfoPanel::closeClicked, QStringLiteral("close")},
+        {&InfoPanel::startClicked, QStringLiteral("start")},
+        {&InfoPanel::saveClicked, QStringLiteral("save")},
+        {&InfoPanel::exportClicked, QStringLiteral("export")},
+        {&InfoPanel::deleteClicked, QStringLiteral("delete")},
+        {&InfoPanel::saveMemoClicked, QStringLiteral("memo")},
+        {&InfoPanel::saveHomepageClicked, QStringLiteral("homepage")},
+        {&InfoPanel::chooseFolderClicked, QStringLiteral("folder")},
+    };
+    for (const auto& entry : signalOf) {
+        const QString name = entry.second;
+        connect(&panel, entry.first, this, [&clicked, name] { clicked << name; });
+    }
+    for (InfoPanel::Button b : {InfoPanel::Close, InfoPanel::Start, InfoPanel::Save, InfoPanel::Export,
+                                InfoPanel::Delete, InfoPanel::SaveMemo, InfoPanel::SaveHomepage,
+                                InfoPanel::ChooseFolder})
+        QTest::mouseClick(panel.button(b), Qt::LeftButton);
+    QCOMPARE(clicked, (QStringList{QStringLiteral("close"), QStringLiteral("start"), QStringLiteral("export"),
+                                   QStringLiteral("delete"), QStringLiteral("memo"), QStringLiteral("homepage"),
+                                   QStringLiteral("folder")}));
+
+    // A record from the list, then one from a file or online: the buttons of each source.
+    panel.setSource(42);
+    QCOMPARE(panel.listRow(), std::optional<qint64>(42));
+    QVERIFY(!panel.button(InfoPanel::Save)->isEnabled());
+    QVERIFY(panel.button(InfoPanel::Export)->isEnabled());
+    QVERIFY(panel.button(InfoPanel::Delete)->isEnabled());
+    panel.setSource(std::nullopt);
+    QCOMPARE(panel.listRow(), std::nullopt);
+    QVERIFY(panel.button(InfoPanel::Save)->isEnabled());
+    QVERIFY(!panel.button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!panel.button(InfoPanel::Delete)->isEnabled());
+    QTest::mouseClick(panel.button(InfoPanel::Save), Qt::LeftButton);
+    QCOMPARE(clicked.last(), QStringLiteral("save"));
 }
 
 void TstInfoPanel::vsShakes() {

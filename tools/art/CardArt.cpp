@@ -31,22 +31,32 @@ QPainterPath CardShape(qreal inset = 0)
     return path;
 }
 
+void DrawCardBaseIn(Painter& p, QColor face)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawPath(CardShape(0.3));
+}
+
+void DrawCardOutlineIn(Painter& p)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kInk, 0.9));
+    p.drawPath(CardShape(0.45));
+}
+
 // Renders a card-shaped picture at any size; `draw` works in 36 x 55 units, clipped to the card.
 QImage RenderCard(int width, int height, QColor face, const std::function<void(Painter&)>& draw)
 {
     const int factor = std::max(4, 216 / std::max(1, width));
     const QImage img = Supersample(width, height, factor, [&](Painter& p) {
         p.scale(width / W, height / H);
-        p.setPen(Qt::NoPen);
-        p.setBrush(face);
-        p.drawPath(CardShape(0.3));
+        DrawCardBaseIn(p, face);
         p.save();
         p.setClipPath(CardShape(1.0));
         draw(p);
         p.restore();
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kInk, 0.9));
-        p.drawPath(CardShape(0.45));
+        DrawCardOutlineIn(p);
     });
     // Corners outside the rounded card: a dark table colour, so the card reads as one shape.
     return FlattenOn(img, QColor(24, 40, 30));
@@ -1167,6 +1177,22 @@ QImage CardBackScaled(int width, int height)
 {
     return RenderCard(width, height, kFace, [](Painter& p) { DrawBack(p); });
 }
+
+void DrawCardBase(QPainter& p) { DrawCardBaseIn(p, kFace); }
+
+void DrawCardPicture(QPainter& p, int card)
+{
+    if (card < 0)
+        DrawBack(p);
+    else if (card >= 48)
+        DrawBonus(p, card);
+    else
+        DrawFace(p, card);
+}
+
+void DrawCardOutline(QPainter& p) { DrawCardOutlineIn(p); }
+
+QPainterPath CardClipPath() { return CardShape(1.0); }
 
 QImage CardFace(int card) { return CardFaceScaled(card, kCardWidth, kCardHeight); }
 QImage CardBack() { return CardBackScaled(kCardWidth, kCardHeight); }

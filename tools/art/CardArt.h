@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace zivi::art {
 
@@ -20,5 +22,13 @@ QImage CardSheet();                 // 15 x 4 cells of 36 x 55, numbered row by 
 // A card drawn at any size (used by the board and the other pictures).
 QImage CardFaceScaled(int card, int width, int height);
 QImage CardBackScaled(int width, int height);
+
+// A card drawn in 36 x 55 units on any painter, in three layers: the card's ground, its picture
+// (card -1: the back), which must be clipped to CardClipPath(), and its outline. The pictures above
+// are these layers; a painter that cannot clip (SVG) gets the clip from its caller.
+void DrawCardBase(QPainter& p);
+void DrawCardPicture(QPainter& p, int card);
+void DrawCardOutline(QPainter& p);
+QPainterPath CardClipPath();
 
 } // namespace zivi::art

@@ -276,62 +276,107 @@ QImage Leader()
     });
 }
 
-QImage ViewerIcon()
+// The program icons are drawn in 64 x 64 units at any size: the same drawing for the pictures
+// compiled into the programs and for the desktop's icon theme.
+int IconSupersampling(int size) { return size >= 128 ? 2 : 4; }
+
+} // namespace
+
+void DrawAdManagerIcon(QPainter& p)
 {
-    const QImage face = CardFaceScaled(0, 26, 40);
-    const QImage back = CardBackScaled(26, 40);
-    return Supersample(64, 64, 4, [&](QPainter& p) {
-        QLinearGradient g(0, 0, 0, 64);
-        g.setColorAt(0, QColor(40, 130, 80));
-        g.setColorAt(1, QColor(14, 66, 38));
-        p.setPen(QPen(kGold, 2));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-        auto card = [&](const QImage& img, QPointF at, qreal angle) {
-            p.save();
-            p.translate(at);
-            p.rotate(angle);
-            p.drawImage(QPointF(-13, -20), img);
-            p.restore();
-        };
-        card(back, QPointF(24, 27), -16);
-        card(face, QPointF(40, 27), 12);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(196, 28, 36));
-        p.drawRoundedRect(QRectF(8, 44, 48, 15), 5, 5);
-        p.setBrush(Qt::white);
-        p.drawPath(TextPath(QRectF(8, 44.5, 48, 15), QStringLiteral("기보"), SansFont(12, true)));
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(255, 160, 40));
+    g.setColorAt(1, QColor(210, 80, 10));
+    p.setPen(QPen(QColor(120, 40, 0), 2));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    // a loudspeaker
+    p.setPen(QPen(QColor(80, 30, 0), 1.2));
+    p.setBrush(Qt::white);
+    QPainterPath horn(QPointF(12, 16));
+    horn.lineTo(20, 16);
+    horn.lineTo(34, 7);
+    horn.lineTo(34, 33);
+    horn.lineTo(20, 24);
+    horn.lineTo(12, 24);
+    horn.closeSubpath();
+    p.drawPath(horn);
+    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(32, 10, 12, 20), -60 * 16, 120 * 16);
+    p.drawArc(QRectF(34, 5, 18, 30), -60 * 16, 120 * 16);
+    OutlinedText(p, QRectF(0, 36, 64, 24), QStringLiteral("광고"), SansFont(19, true), Qt::white,
+                 QColor(120, 40, 0), 1.2);
+}
+
+QImage AdManagerIconAt(int size)
+{
+    return Supersample(size, size, IconSupersampling(size), [size](QPainter& p) {
+        p.scale(size / 64.0, size / 64.0);
+        DrawAdManagerIcon(p);
     });
 }
 
-QImage AdManagerIcon()
+void DrawViewerIconGround(QPainter& p)
 {
-    return Supersample(64, 64, 4, [](QPainter& p) {
-        QLinearGradient g(0, 0, 0, 64);
-        g.setColorAt(0, QColor(255, 160, 40));
-        g.setColorAt(1, QColor(210, 80, 10));
-        p.setPen(QPen(QColor(120, 40, 0), 2));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-        // a loudspeaker
-        p.setPen(QPen(QColor(80, 30, 0), 1.2));
-        p.setBrush(Qt::white);
-        QPainterPath horn(QPointF(12, 16));
-        horn.lineTo(20, 16);
-        horn.lineTo(34, 7);
-        horn.lineTo(34, 33);
-        horn.lineTo(20, 24);
-        horn.lineTo(12, 24);
-        horn.closeSubpath();
-        p.drawPath(horn);
-        p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(32, 10, 12, 20), -60 * 16, 120 * 16);
-        p.drawArc(QRectF(34, 5, 18, 30), -60 * 16, 120 * 16);
-        OutlinedText(p, QRectF(0, 36, 64, 24), QStringLiteral("광고"), SansFont(19, true), Qt::white,
-                     QColor(120, 40, 0), 1.2);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(40, 130, 80));
+    g.setColorAt(1, QColor(14, 66, 38));
+    p.setPen(QPen(kGold, 2));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+}
+
+QList<IconCard> ViewerIconCards()
+{
+    // The back, then card 0 over it; each 26 x 40 around its centre.
+    auto place = [](QPointF at, qreal angle) {
+        QTransform t;
+        t.translate(at.x(), at.y());
+        t.rotate(angle);
+        t.translate(-13, -20);
+        return t;
+    };
+    return {{-1, place(QPointF(24, 27), -16), QSizeF(26, 40)}, {0, place(QPointF(40, 27), 12), QSizeF(26, 40)}};
+}
+
+void DrawViewerIconLabel(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(196, 28, 36));
+    p.drawRoundedRect(QRectF(8, 44, 48, 15), 5, 5);
+    p.setBrush(Qt::white);
+    p.drawPath(TextPath(QRectF(8, 44.5, 48, 15), QStringLiteral("기보"), SansFont(12, true)));
+}
+
+QImage ViewerIconAt(int size)
+{
+    const qreal s = size / 64.0;
+    // The cards as pictures drawn at the icon's own size, so that they stay sharp.
+    QList<QImage> cards;
+    for (const IconCard& c : ViewerIconCards()) {
+        const int w = qRound(c.size.width() * s), h = qRound(c.size.height() * s);
+        cards.append(c.card < 0 ? CardBackScaled(w, h) : CardFaceScaled(c.card, w, h));
+    }
+    return Supersample(size, size, IconSupersampling(size), [&](QPainter& p) {
+        p.scale(s, s);
+        DrawViewerIconGround(p);
+        const QList<IconCard> placed = ViewerIconCards();
+        for (int i = 0; i < placed.size(); ++i) {
+            p.save();
+            p.setTransform(placed[i].transform, true);
+            p.drawImage(QRectF(QPointF(0, 0), placed[i].size), cards[i]);
+            p.restore();
+        }
+        DrawViewerIconLabel(p);
     });
 }
+
+namespace {
+
+QImage ViewerIcon() { return ViewerIconAt(64); }
+
+QImage AdManagerIcon() { return AdManagerIconAt(64); }
 
 QImage GameScreen()
 {

@@ -3,6 +3,10 @@
 //   zivi-art images DIR         the picture files the viewer loads from images/
 //   zivi-art viewer DIR         the viewer's own pictures (PNG)
 //   zivi-art admanager DIR      the ad manager's own pictures (PNG)
+//   zivi-art icons DIR VIEWER-NAME ADMANAGER-NAME
+//                               the program icons for the desktop's icon theme:
+//                               DIR/hicolor/SIZExSIZE/apps/NAME.png (48, 64, 128, 256) and
+//                               DIR/hicolor/scalable/apps/NAME.svg
 //   zivi-art preview OUT.png IMAGES VIEWER 0|1
 //                               the board during a replay (0) or at the settlement (1)
 //   zivi-art sheet OUT.png IMAGES VIEWER ADMANAGER
@@ -12,8 +16,10 @@
 #include "tools/art/GifWriter.h"
 #include "tools/art/Icons.h"
 #include "tools/art/Pictures.h"
+#include "tools/art/SvgIcon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -69,6 +75,30 @@ bool WritePngs(const QMap<QString, QImage>& pictures, const QDir& dir)
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         if (!it.value().save(dir.filePath(it.key()), "PNG"))
             ok = Fail(QStringLiteral("cannot write ") + dir.filePath(it.key()));
+    return ok;
+}
+
+bool WriteIcons(const QString& dir, const QString& viewerName, const QString& adManagerName)
+{
+    bool ok = true;
+    for (const int size : {48, 64, 128, 256}) {
+        const QString apps = dir + QStringLiteral("/hicolor/%1x%1/apps/").arg(size);
+        QDir().mkpath(apps);
+        const QString viewer = apps + viewerName + QStringLiteral(".png");
+        const QString adManager = apps + adManagerName + QStringLiteral(".png");
+        if (!ViewerIconAt(size).save(viewer, "PNG"))
+            ok = Fail(QStringLiteral("cannot write ") + viewer);
+        if (!AdManagerIconAt(size).save(adManager, "PNG"))
+            ok = Fail(QStringLiteral("cannot write ") + adManager);
+    }
+    const QString scalable = dir + QStringLiteral("/hicolor/scalable/apps/");
+    QDir().mkpath(scalable);
+    const std::pair<QString, QByteArray> svgs[] = {{viewerName, ViewerIconSvg()}, {adManagerName, AdManagerIconSvg()}};
+    for (const auto& [name, svg] : svgs) {
+        QFile file(scalable + name + QStringLiteral(".svg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() || !file.flush())
+            ok = Fail(QStringLiteral("cannot write ") + file.fileName());
+    }
     return ok;
 }
 
@@ -282,11 +312,13 @@ int main(int argc, char** argv)
         ok = WritePngs(ViewerPictures(), outDir(args[2]));
     else if (command == QLatin1String("admanager") && args.size() == 3)
         ok = WritePngs(AdManagerPictures(), outDir(args[2]));
+    else if (command == QLatin1String("icons") && args.size() == 5)
+        ok = WriteIcons(args[2], args[3], args[4]);
     else if (command == QLatin1String("preview") && args.size() == 6)
         ok = BoardPreview(args[3], args[4], args[5] == QLatin1String("1")).save(args[2]);
     else if (command == QLatin1String("sheet") && args.size() >= 4)
         ok = WriteSheet(args[2], args.mid(3));
     else
-        return Fail(QStringLiteral("usage: zivi-art images|viewer|admanager DIR, or sheet OUT.png DIR...")), 2;
+        return Fail(QStringLiteral("usage: zivi-art images|viewer|admanager DIR, icons DIR VIEWER ADMANAGER, or sheet OUT.png DIR...")), 2;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,249 @@
+#include "browser/RecordCommands.h"
+
+#include "board/Dialogs.h"
+#include "browser/InfoPanel.h"
+#include "browser/RecordList.h"
+#include "browser/UrlReachable.h"
+#include "browser/store/RecordDb.h"
+#include "records/Cp949.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWidget>
+
+const char* const RecordCommands::NoRowToDelete = "삭제하실 기보를 선택해 주세요  ";
+const char* const RecordCommands::DeletedOne = "선택하신 기보가 삭제되었습니다  ";
+const char* const RecordCommands::NoRecordsOnDay = "해당 날짜에 타빈기보가 존재하지 않습니다  ";
+const char* const RecordCommands::DeletedDay = "선택하신 날짜의 기보가 모두 삭제되었습니다  ";
+const char* const RecordCommands::AskDeleteMine = "나의 타빈기보 목록을 모두 삭제하시겠습니까?  ";
+const char* const RecordCommands::AskDeleteOthers = "상대의 타빈기보 목록을 모두 삭제하시겠습니까?  ";
+const char* const RecordCommands::AskDeleteAll =
+    "전체삭제 후에는 복구가 불가능합니다\r\n타빈기보 목록을 모두 삭제하시겠습니까?  ";
+const char* const RecordCommands::Done = "정상적으로 처리되었습니다  ";
+const char* const RecordCommands::NoRowToExport = "내보내실 기보파일을 선택해 주시기 바랍니다   ";
+const char* const RecordCommands::AskExport = "선택하신 타빈 기보파일을 파일로 저장하시겠습니까?   ";
+const char* const RecordCommands::Exported = "타빈맞고 기보파일이 저장되었습니다 \r\n파일명 : ";
+const char* const RecordCommands::ExportFailed = "기보파일을 저장하지 못했습니다";
+const char* const RecordCommands::MemoNotYours = "메모남기기는 자신의 기보기록에만 입력할 수 있습니다  ";
+const char* const RecordCommands::NoRowForMemo = "메모를 하시려면 먼저 기보를 선택해 주세요 ";
+const char* const RecordCommands::MemoLength =
+    "메모는 한글기준 10글자이상(영문20자) 100글자 이하로 입력해주세요 ";
+const char* const RecordCommands::AskMemo = "입력하신 메모를 선택하신 기보에 저장하시겠습니까?   ";
+const char* const RecordCommands::MemoSaved = "선택하신 기보에 메모가 저장되었습니다  ";
+const char* const RecordCommands::MemoFailed = "메모를 저장하지 못했습니다";
+const char* const RecordCommands::HomepageNotYours = "홈페이지 주소는 자신의 기록에만 입력할 수 있습니다  ";
+const char* const RecordCommands::HomepageForm =
+    "홈페이지 및 블로그등의 주소를 http:// 를 포함하여 입력해주세요 ";
+const char* const RecordCommands::HomepageUnreachable =
+    "입력하신 주소는 존재하지 않는 주소입니다\r\n다시 확인후 입력해 주세요";
+const char* const RecordCommands::AskHomepage = "입력하신 인터넷주소를 본 기보에 저장하시겠습니까?";
+const char* const RecordCommands::HomepageSaved = "저장되었습니다  ";
+const char* const RecordCommands::HomepageFailed = "홈페이지 주소를 저장하지 못했습니다";
+const char* const RecordCommands::FolderTitle = "타빈기보를 내보낼 폴더설정.";
+const char* const RecordCommands::AskSave = "타빈기보를 저장하시고 보시겠습니까?  ";
+const char* const RecordCommands::SaveFailed = "타빈기보를 저장하지 못했습니다";
+const char* const RecordCommands::DeleteFailed = "타빈기보를 삭제하지 못했습니다";
+
+namespace {
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString HttpPrefix = QStringLiteral("http://");
+
+} // namespace
+
+QString RecordCommands::AskDeleteOne(qint64 nums) {
+    return QStringLiteral("선택하신 ") + QString::number(nums) + QStringLiteral("번 기보를 삭제하시겠습니까?  ");
+}
+
+QString RecordCommands::AskDeleteDay(const QString& day) {
+    return QStringLiteral("<") + day + QStringLiteral("> 날짜의 기보를 모두 삭제하시겠습니까?  ");
+}
+
+bool RecordCommands::MemoLengthAllowed(const QString& memo) {
+    if (memo.isEmpty()) return true;
+    const qsizetype bytes = cp949::encode(memo).size();
+    return bytes >= MemoMinBytes && bytes <= MemoMaxBytes;
+}
+
+RecordCommands::RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, LocalTab* tab,
+                               InfoPanel* panel)
+    : QObject(owner), owner_(owner), dialogs_(dialogs), db_(db), folders_(folders), tab_(tab), panel_(panel),
+      reachTimeoutMs_(UrlReachable::DefaultTimeoutMs) {}
+
+RecordCommands::~RecordCommands() = default;
+
+void RecordCommands::information(const QString& message) { dialogs_.information(owner_, folders_.Title, message); }
+
+void RecordCommands::critical(const QString& message) { dialogs_.critical(owner_, folders_.Title, message); }
+
+std::optional<qint64> RecordCommands::shownSelectedRow() const {
+    const std::optional<qint64> shown = panel_->listRow();
+    if (!shown || tab_->selectedNums() != shown) return std::nullopt;
+    return shown;
+}
+
+void RecordCommands::afterDelete(qint64 deleted, const QString& doneMessage, bool hidePanel) {
+    if (deleted < 0) critical(text(DeleteFailed));
+    else information(doneMessage);
+    if (hidePanel && panel_->isVisible()) panel_->hide();
+    tab_->fillDateList();
+}
+
+void RecordCommands::deleteSelected() {
+    const std::optional<qint64> nums = tab_->selectedNums();
+    if (!nums) {
+        critical(text(NoRowToDelete));
+        return;
+    }
+    if (!dialogs_.question(owner_, folders_.Title, AskDeleteOne(*nums))) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::One, *nums) : -1;
+    afterDelete(deleted, text(DeletedOne), true);
+}
+
+void RecordCommands::deleteDay() {
+    if (tab_->model()->rowCount() == 0 || tab_->dayHasNoRecords()) {
+        critical(text(NoRecordsOnDay));
+        return;
+    }
+    const QString day = tab_->day();
+    if (!dialogs_.question(owner_, folders_.Title, AskDeleteDay(day))) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Day, 0, day) : -1;
+    afterDelete(deleted, text(DeletedDay), true);
+}
+
+void RecordCommands::deleteMine() {
+    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteMine))) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Mine, 0, QString(), folders_.MyId) : -1;
+    afterDelete(deleted, text(Done), false);
+}
+
+void RecordCommands::deleteOthers() {
+    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteOthers))) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Others, 0, QString(), folders_.MyId) : -1;
+    afterDelete(deleted, text(Done), false);
+}
+
+void RecordCommands::deleteAll() {
+    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteAll))) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::All) : -1;
+    afterDelete(deleted, text(Done), false);
+}
+
+void RecordCommands::exportSelected() {
+    const std::optional<qint64> nums = tab_->selectedNums();
+    if (!nums) {
+        information(text(NoRowToExport));
+        return;
+    }
+    if (!dialogs_.confirm(owner_, folders_.Title, text(AskExport))) return;
+    const QString name = db_ ? db_->exportRecordFile(*nums, folders_.ExportDir) : QString();
+    if (name.isEmpty()) {
+        critical(text(ExportFailed));
+        return;
+    }
+    information(text(Exported) + name);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folders_.ExportDir));
+}
+
+void RecordCommands::saveMemo() {
+    if (panel_->foreignRecordShown()) {
+        critical(text(MemoNotYours));
+        return;
+    }
+    const std::optional<qint64> nums = shownSelectedRow();
+    if (!nums) {
+        critical(text(NoRowForMemo));
+        return;
+    }
+    const QString memo = panel_->memoText();
+    if (!MemoLengthAllowed(memo)) {
+        information(text(MemoLength));
+        return;
+    }
+    if (!dialogs_.question(owner_, folders_.Title, text(AskMemo))) return;
+    if (!db_ || !db_->updateMemo(*nums, memo)) {
+        critical(text(MemoFailed));
+        return;
+    }
+    information(text(MemoSaved));
+    tab_->fillRecordList();
+}
+
+void RecordCommands::saveHomepage() {
+    if (checkingHomepage()) return; // the address being checked is answered first
+    if (panel_->foreignRecordShown()) {
+        critical(text(HomepageNotYours));
+        return;
+    }
+    const std::optional<qint64> nums = shownSelectedRow();
+    if (!nums) {
+        critical(text(NoRowForMemo));
+        return;
+    }
+    const QString address = panel_->homepageText();
+    if (address.isEmpty() || !address.startsWith(HttpPrefix)) {
+        information(text(HomepageForm));
+        return;
+    }
+    const qint64 row = *nums;
+    check_ = UrlReachable::check(
+        address, this, [this, row, address](bool reachable) { homepageChecked(row, address, reachable); },
+        reachTimeoutMs_);
+}
+
+void RecordCommands::homepageChecked(qint64 nums, const QString& address, bool reachable) {
+    check_.clear();
+    if (!reachable) {
+        information(text(HomepageUnreachable));
+    } else if (shownSelectedRow() == nums && panel_->homepageText() == address && !panel_->foreignRecordShown()) {
+        // Still the same row and address: the user may have moved on while the address was checked.
+        if (dialogs_.confirm(owner_, folders_.Title, text(AskHomepage))) {
+            if (!db_ || !db_->updateHomepage(nums, address)) {
+                critical(text(HomepageFailed));
+            } else {
+                information(text(HomepageSaved));
+                tab_->fillRecordList();
+            }
+        }
+    }
+    emit homepageCommandFinished();
+}
+
+void RecordCommands::openHomepage() {
+    const QString address = panel_->homepageText();
+    if (address.isEmpty() || address == QLatin1String("nourl") || !address.startsWith(HttpPrefix)) return;
+    if (!openCheck_.isNull()) return;
+    openCheck_ = UrlReachable::check(
+        address, this,
+        [this, address](bool reachable) {
+            openCheck_.clear();
+            if (reachable) QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        },
+        reachTimeoutMs_);
+}
+
+void RecordCommands::chooseExportFolder() {
+    QString folder = dialogs_.chooseFolder(owner_, text(FolderTitle), folders_.ExportDir);
+    if (folder.isEmpty()) return;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    WriteSetting(folders_.RegistryApp, QStringLiteral("OPTION"), QStringLiteral("GIBODIR"), folder);
+    folders_.ExportDir = folder;
+    panel_->setExportFolder(folder);
+}
+
+void RecordCommands::offerToSave(const GameRecord& record) {
+    if (!dialogs_.confirm(owner_, folders_.Title, text(AskSave))) return;
+    const RecordDb::SaveResult result = db_ ? db_->saveRecord(record) : RecordDb::SaveResult::Failed;
+    switch (result) {
+    case RecordDb::SaveResult::Saved:
+        tab_->fillDateList();
+        break;
+    case RecordDb::SaveResult::Duplicate:
+        critical(text(RecordDb::DuplicateMessage));
+        break;
+    case RecordDb::SaveResult::Failed:
+        critical(text(SaveFailed));
+        break;
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The record management commands of the local tab and the record info panel: the five deletes,
+// export to a record file, the memo and the homepage address of the user's own records, the
+// export folder, and storing a record opened from a file. Each command asks and tells the user
+// through message boxes of the program's title; after a change to the table the date box and the
+// record list are rebuilt (after a memo or homepage only the list).
+//
+// The memo and the homepage are written only into the list row the panel shows, and only while
+// that row is the list's selected row. A statement that fails is told as such, never as done.
+
+#include "records/AppConfig.h"
+#include "records/GameRecord.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class Dialogs;
+class InfoPanel;
+class LocalTab;
+class QWidget;
+class RecordDb;
+class UrlReachable;
+
+class RecordCommands : public QObject {
+    Q_OBJECT
+public:
+    // Every message of the commands, as the user reads it.
+    static const char* const NoRowToDelete;
+    static const char* const DeletedOne;
+    static const char* const NoRecordsOnDay;
+    static const char* const DeletedDay;
+    static const char* const AskDeleteMine;
+    static const char* const AskDeleteOthers;
+    static const char* const AskDeleteAll;
+    static const char* const Done;
+    static const char* const NoRowToExport;
+    static const char* const AskExport;
+    static const char* const Exported;
+    static const char* const ExportFailed;
+    static const char* const MemoNotYours;
+    static const char* const NoRowForMemo;
+    static const char* const MemoLength;
+    static const char* const AskMemo;
+    static const char* const MemoSaved;
+    static const char* const MemoFailed;
+    static const char* const HomepageNotYours;
+    static const char* const HomepageForm;
+    static const char* const HomepageUnreachable;
+    static const char* const AskHomepage;
+    static const char* const HomepageSaved;
+    static const char* const HomepageFailed;
+    static const char* const FolderTitle;
+    static const char* const AskSave;
+    static const char* const SaveFailed;
+    static const char* const DeleteFailed;
+    // The question before deleting one record, with its record number.
+    static QString AskDeleteOne(qint64 nums);
+    // The question before deleting a day's records.
+    static QString AskDeleteDay(const QString& day);
+
+    // The memo's length rule: empty, or 20 to 200 bytes in the Korean code page.
+    static constexpr int MemoMinBytes = 20, MemoMaxBytes = 200;
+    static bool MemoLengthAllowed(const QString& memo);
+
+    // `folders` is the window's own: the export folder changes there. `db` may be null.
+    RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, LocalTab* tab,
+                   InfoPanel* panel);
+    ~RecordCommands() override;
+    // The window's unload: the database goes away, later commands find none.
+    void setDatabase(RecordDb* db) { db_ = db; }
+
+    // "선택한 기보삭제" and the panel's "기보삭제".
+    void deleteSelected();
+    // "선택한 날짜모두삭제".
+    void deleteDay();
+    // "내기록 모두삭제", "남기록 모두삭제", "모두삭제".
+    void deleteMine();
+    void deleteOthers();
+    void deleteAll();
+    // "내보내기": the selected row as a record file in the export folder, which is then opened.
+    void exportSelected();
+    // " 메 모   저 장".
+    void saveMemo();
+    // "내홈피주소입력": checked for reachability first; the rest of the command follows the answer.
+    void saveHomepage();
+    // A click on the read-only homepage box: a reachable address opens in the browser.
+    void openHomepage();
+    // "설정": the export folder.
+    void chooseExportFolder();
+    // The storing part of "기보저장": asks, then stores the record under today (a duplicate is
+    // told and not stored). The caller starts the replay whatever the answer.
+    void offerToSave(const GameRecord& record);
+
+    // Whether a homepage address is being checked (its command waits for the answer).
+    bool checkingHomepage() const { return !check_.isNull(); }
+    // How long a reachability check may take (3 seconds; tests shorten it).
+    void setReachTimeout(int ms) { reachTimeoutMs_ = ms; }
+
+signals:
+    // A homepage command's check has been answered and the command has run to its end.
+    void homepageCommandFinished();
+
+private:
+    // The record number of the list row that the panel shows while that row is selected.
+    std::optional<qint64> shownSelectedRow() const;
+    void afterDelete(qint64 deleted, const QString& doneMessage, bool hidePanel);
+    void homepageChecked(qint64 nums, const QString& address, bool reachable);
+    void information(const QString& text);
+    void critical(const QString& text);
+
+    QWidget* owner_;
+    Dialogs& dialogs_;
+    RecordDb* db_;
+    AppFolders& folders_;
+    LocalTab* tab_;
+    InfoPanel* panel_;
+    QPointer<UrlReachable> check_;
+    QPointer<UrlReachable> openCheck_;
+    int reachTimeoutMs_;
+};

@@ -1,0 +1,246 @@
+#include "browser/RecordList.h"
+
+#include "records/MoneyText.h"
+#include "tools/art/ArtNames.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QAbstractItemView>
+#include <QTreeView>
+
+namespace {
+
+// Places are designed in twips, 15 to a pixel, measured from the tab control's top-left corner.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+
+// The date box reaches a little nearer to "오늘" than designed, so that an entry's count shows whole.
+const QRect DateBoxAt = twips(120, 495, 1815 + 75, 300);
+const QRect TodayAt = twips(2040, 480, 855, 300);
+const QRect ListAt = twips(120, 960, 2775, 7095);
+const QRect OwnFilterAt = twips(240, 8250, 1455, 285); // a little taller than designed: the text's height
+const QRect DeleteAt = twips(1920, 8200, 975, 360);
+// Below the delete button the designed tab ends; a taller tab gives its extra height to the list.
+constexpr int DesignBottom = px(8200 + 360) + 8;
+constexpr int KindWidth = px(700), ContentWidth = px(1800);
+
+const QColor LostColour(255, 0, 0);
+
+} // namespace
+
+// ---- the model ----
+
+RecordListModel::RecordListModel(QObject* parent)
+    : QAbstractTableModel(parent), own_(QString::fromLatin1(zivi::art::kListOwn)),
+      other_(QString::fromLatin1(zivi::art::kListOther)) {}
+
+QString RecordListModel::ResultText(const QString& gos) {
+    if (!gos.contains(QLatin1Char('-'))) {
+        if (gos.isEmpty() || gos == QLatin1String("0")) return QStringLiteral("(승),");
+        return QStringLiteral("(") + gos + QStringLiteral("고승),");
+    }
+    const QString left = QString(gos).remove(QLatin1Char('-'));
+    if (left.isEmpty()) return QStringLiteral("(패),");
+    return QStringLiteral("(") + left + QStringLiteral("고패),");
+}
+
+QString RecordListModel::ContentText(const QString& gos, const QString& options) {
+    return ResultText(gos) + StopScoreText(options);
+}
+
+void RecordListModel::setRows(QList<StoredRecord> rows, const QString& myId) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    myId_ = myId;
+    endResetModel();
+}
+
+void RecordListModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+std::optional<StoredRecord> RecordListModel::find(qint64 nums) const {
+    const int row = rowOf(nums);
+    if (row < 0) return std::nullopt;
+    return rows_[row];
+}
+
+int RecordListModel::rowOf(qint64 nums) const {
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].nums == nums) return i;
+    return -1;
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int RecordListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    const StoredRecord& r = rows_[index.row()];
+    if (role == NumsRole) return r.nums;
+    if (index.column() == KindColumn) {
+        if (role == Qt::DecorationRole) return r.record.id == myId_ ? own_ : other_;
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return ContentText(r.record.gos, r.record.options);
+    case Qt::ForegroundRole:
+        if (IsLost(r.record.gos)) return LostColour;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section == KindColumn) return QStringLiteral("구분");
+    if (section == ContentColumn) return QStringLiteral("내용");
+    return {};
+}
+
+// ---- the tab ----
+
+QString LocalTab::DayEntry(const QString& day, qint64 count) {
+    return day + QStringLiteral("(") + QString::number(count) + QStringLiteral("개)");
+}
+
+LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget(parent), db_(db), myId_(myId) {
+    setObjectName(QStringLiteral("localTab"));
+
+    dates_ = new QComboBox(this);
+    dates_->setObjectName(QStringLiteral("cmbCTIME"));
+    dates_->setEditable(false);
+    QFont small = dates_->font();
+    small.setPixelSize(11);
+    dates_->setFont(small);
+    // The open list is as wide as the record list, for the longest entries.
+    dates_->view()->setMinimumWidth(px(2775));
+
+    today_ = new QPushButton(QStringLiteral("오늘"), this);
+    today_->setObjectName(QStringLiteral("btnGLIST7"));
+    today_->setFocusPolicy(Qt::NoFocus);
+
+    model_ = new RecordListModel(this);
+    list_ = new QTreeView(this);
+    list_->setObjectName(QStringLiteral("lvwGLIST0"));
+    list_->setModel(model_);
+    list_->setRootIsDecorated(false);
+    list_->setItemsExpandable(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setIconSize(QSize(16, 16));
+    list_->setTextElideMode(Qt::ElideRight);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionsMovable(false);
+    list_->header()->resizeSection(RecordListModel::KindColumn, KindWidth);
+    list_->header()->resizeSection(RecordListModel::ContentColumn, ContentWidth);
+
+    own_ = new QCheckBox(QStringLiteral("내경기만보기"), this);
+    own_->setObjectName(QStringLiteral("chkZIVI"));
+    own_->setFocusPolicy(Qt::NoFocus);
+
+    delete_ = new QPushButton(QStringLiteral("기보삭제"), this);
+    delete_->setObjectName(QStringLiteral("btnGLIST2"));
+    delete_->setFocusPolicy(Qt::NoFocus);
+
+    // A new day chosen by the user; the program's own choices fill the list themselves.
+    connect(dates_, &QComboBox::activated, this, [this] { fillRecordList(); });
+    connect(own_, &QCheckBox::clicked, this, [this] { fillRecordList(); });
+    connect(today_, &QPushButton::clicked, this, [this] { fillDateList(); });
+    connect(delete_, &QPushButton::clicked, this, &LocalTab::deleteMenuRequested);
+    // A click chooses a row (again, if it is already selected); the keyboard chooses the row it
+    // moves to, so that the selected row is always the one last chosen.
+    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit rowChosen(index.data(RecordListModel::NumsRole).toLongLong());
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && list_->selectionModel()->isRowSelected(current.row()))
+                    emit rowChosen(current.data(RecordListModel::NumsRole).toLongLong());
+            });
+    layOut();
+}
+
+void LocalTab::fillDateList() {
+    dates_->clear();
+    const QList<DayCount> days = db_ ? db_->dayCounts() : QList<DayCount>();
+    for (const DayCount& d : days)
+        dates_->addItem(DayEntry(d.day, d.count));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    int chosen = -1;
+    for (int i = 0; i < dates_->count(); ++i) {
+        if (dates_->itemText(i).contains(today)) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0) {
+        dates_->addItem(DayEntry(today, 0));
+        chosen = dates_->count() - 1;
+    }
+    dates_->setCurrentIndex(chosen);
+    fillRecordList();
+}
+
+void LocalTab::fillRecordList() {
+    const QString text = dateText();
+    if (text.isEmpty()) return;
+    if (dayHasNoRecords()) {
+        model_->clear();
+        emit listRebuilt(true);
+        return;
+    }
+    model_->clear();
+    QList<StoredRecord> rows;
+    if (db_) rows = ownOnly() ? db_->dayRecords(day(), myId_) : db_->dayRecords(day());
+    model_->setRows(std::move(rows), myId_);
+    emit listRebuilt(false);
+}
+
+std::optional<qint64> LocalTab::selectedNums() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first().data(RecordListModel::NumsRole).toLongLong();
+}
+
+QString LocalTab::dateText() const { return dates_->currentText(); }
+
+bool LocalTab::ownOnly() const { return own_->isChecked(); }
+
+void LocalTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void LocalTab::layOut() {
+    // The design measures from the tab control's corner; this page lies below its tabs.
+    QPoint origin;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            origin = mapTo(tabs, QPoint(0, 0));
+            break;
+        }
+    }
+    const int extra = std::max(0, origin.y() + height() - DesignBottom);
+    auto place = [&](QWidget* w, QRect at, int grow = 0, int down = 0) {
+        w->setGeometry(at.translated(-origin).translated(0, down).adjusted(0, 0, 0, grow));
+    };
+    place(dates_, DateBoxAt);
+    place(today_, TodayAt);
+    place(list_, ListAt, extra);
+    place(own_, OwnFilterAt, 0, extra);
+    place(delete_, DeleteAt, 0, extra);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The local tab (" 내컴퓨터 "): the date box with one entry per stored day and its count, the
+// button "오늘", the record list of the chosen day, the own-games filter "내경기만보기" and the
+// button that opens the delete menu.
+//
+// The list is a model over the day's rows as the database gives them (newest record number
+// first); it also keeps every field of those rows, found by record number, so that a chosen row
+// becomes the current record without another query. Nothing survives a rebuild: every change of
+// day, of the filter and every refresh reads the table again.
+
+#include "browser/store/RecordDb.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTreeView;
+
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { KindColumn = 0, ContentColumn = 1, ColumnCount };
+    // The record number of a row, in every column.
+    static constexpr int NumsRole = Qt::UserRole + 1;
+
+    explicit RecordListModel(QObject* parent = nullptr);
+
+    // The result text of a row from its go count: "(승)," "(3고승)," "(패)," "(2고패),".
+    static QString ResultText(const QString& gos);
+    // The "내용" cell: the result text and the stop-score text of the options.
+    static QString ContentText(const QString& gos, const QString& options);
+    // A lost hand is drawn in red.
+    static bool IsLost(const QString& gos) { return ResultText(gos).contains(QStringLiteral("패")); }
+
+    // Replaces every row; `myId` tells the user's own rows.
+    void setRows(QList<StoredRecord> rows, const QString& myId);
+    void clear();
+    const QList<StoredRecord>& rows() const { return rows_; }
+    // The stored fields of the row with a record number.
+    std::optional<StoredRecord> find(qint64 nums) const;
+    // The row index of a record number, -1 when it is not listed.
+    int rowOf(qint64 nums) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<StoredRecord> rows_;
+    QString myId_;
+    QIcon own_, other_;
+};
+
+class LocalTab : public QWidget {
+    Q_OBJECT
+public:
+    // The text of a day's entry in the date box: "2026-12-12(5개)".
+    static QString DayEntry(const QString& day, qint64 count);
+
+    // `db` may be null or closed: the lists stay empty then. `myId` is the user's game id.
+    LocalTab(RecordDb* db, const QString& myId, QWidget* parent = nullptr);
+    // The window's unload: the database goes away; the lists stay as they are.
+    void setDatabase(RecordDb* db) { db_ = db; }
+
+    // FillDateList: the date box rebuilt from the table, newest day first, today's entry chosen
+    // (added as "(0개)" when today has no rows), and the record list of today filled.
+    void fillDateList();
+    // FillRecordList: the record list rebuilt with the rows of the day in the date box.
+    void fillRecordList();
+
+    // The record number of the list's selected row, if a row is selected.
+    std::optional<qint64> selectedNums() const;
+    // The date box's text, and the day it names (its first ten characters).
+    QString dateText() const;
+    QString day() const { return dateText().left(10); }
+    bool dayHasNoRecords() const { return dateText().contains(QStringLiteral("(0개)")); }
+    bool ownOnly() const;
+
+    QComboBox* dateBox() const { return dates_; }
+    QTreeView* listView() const { return list_; }
+    RecordListModel* model() const { return model_; }
+    QCheckBox* ownFilter() const { return own_; }
+    QPushButton* todayButton() const { return today_; }
+    QPushButton* deleteButton() const { return delete_; }
+
+signals:
+    // A row chosen by a click, or the selection moved to another row by the keyboard.
+    void rowChosen(qint64 nums);
+    // The record list was rebuilt from a day's rows (`noRecords`: the day's entry says "(0개)").
+    void listRebuilt(bool noRecords);
+    // "기보삭제" under the list: the delete menu is wanted at the mouse position.
+    void deleteMenuRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layOut();
+
+    RecordDb* db_;
+    QString myId_;
+    QComboBox* dates_ = nullptr;   // cmbCTIME
+    QPushButton* today_ = nullptr; // btnGLIST(7)
+    QTreeView* list_ = nullptr;    // lvwGLIST(0)
+    QCheckBox* own_ = nullptr;     // chkZIVI
+    QPushButton* delete_ = nullptr; // btnGLIST(2)
+    RecordListModel* model_ = nullptr;
+};

@@ -1,0 +1,124 @@
+// The viewer's window on a record database at a year's size, as zivi-cli generate --db makes it:
+// how long the window takes to be shown with its date box and today's list, a rebuild of the
+// lists ("오늘"), the largest day chosen in the date box, and a row opened in the info panel.
+// Prints figures; asserts nothing.
+//
+//   xvfb-run -a bench_viewer_list [--records N] [--days D] [--repeat R]
+//   (defaults: 100000 records over 365 days, 10 repeats)
+#include "board/Dialogs.h"
+#include "board/MainWindow.h"
+#include "browser/InfoPanel.h"
+#include "browser/RecordList.h"
+#include "browser/store/RecordDb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString Cli = QStringLiteral(ZIVI_GAME_DIR "/zivi-cli");
+const QString MyId = QStringLiteral("tv0001");
+
+// Message boxes are not expected here; any that comes is answered No.
+struct SilentDialogs final : Dialogs {
+    void information(QWidget*, const QString&, const QString&) override {}
+    void critical(QWidget*, const QString&, const QString&) override {}
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+struct Figures {
+    double median = 0, worst = 0;
+};
+Figures measure(int repeat, const std::function<void()>& f) {
+    std::vector<double> ms;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+// `target` 0: none.
+void print(const char* what, Figures f, double target) {
+    std::printf("  %-44s median %8.2f ms, worst %8.2f ms", what, f.median, f.worst);
+    if (target > 0) std::printf(" (target under %.0f ms)", target);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    qint64 records = 100000;
+    int days = 365, repeat = 10;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--records")) records = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--days")) days = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--repeat")) repeat = std::max(1, args[i + 1].toInt());
+    }
+    QTemporaryDir dir;
+    AppFolders folders = MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/"));
+    folders.DatabaseFile = dir.filePath(QStringLiteral("gdata.jpm"));
+    folders.DownloadDir = dir.filePath(QStringLiteral("gibos/"));
+    folders.ExportDir = dir.path() + QLatin1Char('/');
+    folders.MyId = MyId;
+
+    std::printf("building a database of %lld records over %d days with zivi-cli generate --db ...\n", records, days);
+    QProcess p;
+    p.start(Cli, {QStringLiteral("generate"), QStringLiteral("--count"), QString::number(records),
+                  QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--days"), QString::number(days),
+                  QStringLiteral("--myid"), MyId, QStringLiteral("--db"), folders.DatabaseFile});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::fprintf(stderr, "zivi-cli generate failed:\n%s\n", p.readAllStandardError().constData());
+        return 1;
+    }
+    QString largestDay;
+    qint64 largest = 0;
+    {
+        RecordDb db(folders.DatabaseFile);
+        for (const DayCount& d : db.dayCounts())
+            if (d.count > largest) largest = d.count, largestDay = d.day;
+    }
+    std::printf("the largest day: %s with %lld records\n", qPrintable(largestDay), largest);
+
+    SilentDialogs dialogs;
+    print("window made and shown (date box, today's list)", measure(repeat, [&] {
+              frmGame w(folders, 350, dialogs);
+              w.show();
+              if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not shown\n");
+          }),
+          600);
+
+    frmGame w(folders, 350, dialogs);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return 1;
+    LocalTab* tab = w.localTab();
+    // The date list (20 ms) and a day's rows (30 ms) together.
+    print("\"오늘\": date box and today's list rebuilt", measure(repeat, [&] { tab->fillDateList(); }), 50);
+    const int index = tab->dateBox()->findText(LocalTab::DayEntry(largestDay, largest));
+    print("the largest day chosen in the date box", measure(repeat, [&] {
+              tab->dateBox()->setCurrentIndex(index);
+              emit tab->dateBox()->activated(index);
+          }),
+          30);
+    const qint64 first = tab->model()->rows().isEmpty() ? 0 : tab->model()->rows().first().nums;
+    print("a row opened in the info panel", measure(repeat, [&] { w.chooseRow(first); }), 0);
+    std::printf("rows listed: %d\n", tab->model()->rowCount());
+    return 0;
+}

@@ -1,0 +1,854 @@
+// The record commands on a real record database, through the window's buttons and its delete
+// menu: the five deletes (checked in the file with a connection of the test's own), export to a
+// record file the reader accepts, the memo's byte rule, the homepage with its reachability check,
+// the export folder, "기보저장", a database locked by another program, and a list refreshed while
+// the info panel shows a row that a command has just deleted.
+#include "board/BoardScene.h"
+#include "board/MainWindow.h"
+#include "board/ReplayController.h"
+#include "browser/InfoPanel.h"
+#include "browser/RecordCommands.h"
+#include "browser/RecordList.h"
+#include "browser/UrlReachable.h"
+#include "tests/board/FakeDialogs.h"
+#include "tests/board/RecordDbFixture.h"
+#include "tests/browser/LockHolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace fixture;
+
+namespace {
+
+const QString Title = QStringLiteral("타빈기보");
+QString msg(const char* text) { return QString::fromUtf8(text); }
+
+bool clickRow(frmGame& w, qint64 nums) {
+    const int row = w.localTab()->model()->rowOf(nums);
+    if (row < 0) return false;
+    QTreeView* view = w.localTab()->listView();
+    const QModelIndex index = w.localTab()->model()->index(row, RecordListModel::ContentColumn);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return w.localTab()->selectedNums() == nums;
+}
+
+void click(frmGame& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
+
+QList<qint64> listedNums(const frmGame& w) {
+    QList<qint64> nums;
+    for (const StoredRecord& r : w.localTab()->model()->rows()) nums << r.nums;
+    return nums;
+}
+
+// Catches what the window hands to the desktop to open (a folder, a web address).
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~OpenedUrls() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// A port on this machine where nothing listens.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class TstRecordCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+
+    // The rows every delete starts from: today two of mine and one of yours, yesterday one of
+    // each, three days ago one without an owner.
+    struct Rows {
+        qint64 myToday1, yourToday, myToday2, myYesterday, yourYesterday, nobody;
+    };
+    static Rows storeRows(GameFolder& game) {
+        const QList<qint64> n = game.store({{record(1, Me), 0},
+                                            {record(2, You), 0},
+                                            {record(3, Me), 0},
+                                            {record(4, Me), 1},
+                                            {record(5, You), 1},
+                                            {record(6, QString()), 3}});
+        return {n[0], n[1], n[2], n[3], n[4], n[5]};
+    }
+
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+    void deletes_data();
+    void deletes();
+    void deleteRefusals();
+    void deleteMenu();
+    void exportRecord();
+    void memo_data();
+    void memo();
+    void memoRefusals();
+    void homepage_data();
+    void homepage();
+    void homepageRowGoneWhileChecked();
+    void urlReachable_data();
+    void urlReachable();
+    void urlReachableGivesUp();
+    void homepageBoxOpensBrowser();
+    void chooseFolder();
+    void saveAndStart_data();
+    void saveAndStart();
+    void lockedDatabase();
+    void readOnlyDatabase();
+    void panelShowsDeletedRow();
+};
+
+void TstRecordCommands::deletes_data() {
+    QTest::addColumn<QString>("how");        // the menu item, or "panel" for the panel's button
+    QTest::addColumn<QString>("question");   // "" when the question names the record (one record)
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QStringList>("left");   // the rows left, by name
+    QTest::addColumn<bool>("panelHidden");
+    const QStringList all = {"myToday1", "yourToday", "myToday2", "myYesterday", "yourYesterday", "nobody"};
+    QTest::newRow("selected, from the menu")
+        << "mnuSELECT" << "" << msg(RecordCommands::DeletedOne)
+        << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
+    QTest::newRow("selected, from the panel")
+        << "panel" << "" << msg(RecordCommands::DeletedOne)
+        << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
+    QTest::newRow("the day") << "mnuSELECTALL" << RecordCommands::AskDeleteDay(dayText(0))
+                             << msg(RecordCommands::DeletedDay)
+                             << QStringList{"myYesterday", "yourYesterday", "nobody"} << true;
+    QTest::newRow("mine") << "mnuMY" << msg(RecordCommands::AskDeleteMine) << msg(RecordCommands::Done)
+                          << QStringList{"yourToday", "yourYesterday", "nobody"} << false;
+    QTest::newRow("others', those without an owner too")
+        << "mnuYOU" << msg(RecordCommands::AskDeleteOthers) << msg(RecordCommands::Done)
+        << QStringList{"myToday1", "myToday2", "myYesterday"} << false;
+    QTest::newRow("all") << "mnuALL" << msg(RecordCommands::AskDeleteAll) << msg(RecordCommands::Done)
+                         << QStringList{} << false;
+}
+
+void TstRecordCommands::deletes() {
+    QFETCH(QString, how);
+    QFETCH(QString, question);
+    QFETCH(QString, done);
+    QFETCH(QStringList, left);
+    QFETCH(bool, panelHidden);
+    GameFolder game;
+    const Rows r = storeRows(game);
+    const QMap<QString, qint64> byName = {{"myToday1", r.myToday1},       {"yourToday", r.yourToday},
+                                          {"myToday2", r.myToday2},       {"myYesterday", r.myYesterday},
+                                          {"yourYesterday", r.yourYesterday}, {"nobody", r.nobody}};
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, r.myToday2));
+    QVERIFY(w.infoPanel()->isVisible());
+
+    if (how == QLatin1String("panel")) {
+        click(w, InfoPanel::Delete);
+    } else {
+        QAction* item = w.deleteMenu()->findChild<QAction*>(how);
+        QVERIFY(item);
+        item->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000); // the menu's command runs after the menu
+    }
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
+    QCOMPARE(dialogs.boxes[0].title, Title);
+    QCOMPARE(dialogs.boxes[0].text, question.isEmpty() ? RecordCommands::AskDeleteOne(r.myToday2) : question);
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.boxes[1].text, done);
+
+    // Exactly the rows that should stay, in the file itself.
+    QList<qint64> expected;
+    for (const QString& name : left) expected << byName[name];
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(storedRows(game.db()).keys(), expected);
+
+    // The lists are rebuilt from what is left: today's entry chosen.
+    QCOMPARE(w.localTab()->dateText().left(10), dayText(0));
+    QList<qint64> today;
+    for (qint64 n : {r.myToday2, r.yourToday, r.myToday1})
+        if (expected.contains(n)) today << n;
+    QCOMPARE(listedNums(w), today);
+    if (today.isEmpty()) QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    QCOMPARE(!w.infoPanel()->isVisible(), panelHidden);
+}
+
+void TstRecordCommands::deleteRefusals() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QList<qint64> before = storedRows(game.db()).keys();
+
+    // No row selected.
+    w.commands()->deleteSelected();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
+    // The answer No deletes nothing, for every kind.
+    dialogs.yes = false;
+    QVERIFY(clickRow(w, r.yourToday));
+    for (auto command : {&RecordCommands::deleteSelected, &RecordCommands::deleteDay, &RecordCommands::deleteMine,
+                         &RecordCommands::deleteOthers, &RecordCommands::deleteAll})
+        (w.commands()->*command)();
+    QCOMPARE(dialogs.boxes.size(), 6);
+    for (int i = 1; i < 6; ++i) QCOMPARE(dialogs.boxes[i].kind, QStringLiteral("question"));
+    QCOMPARE(storedRows(game.db()).keys(), before);
+    QVERIFY(w.infoPanel()->isVisible());
+
+    // A day without records, and a day whose list the own-games filter left empty.
+    dialogs.yes = true;
+    dialogs.boxes.clear();
+    {
+        RecordDb db(game.db());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Day, 0, dayText(0)), 3);
+    }
+    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    w.commands()->deleteDay();
+    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
+    QComboBox* box = w.localTab()->dateBox();
+    box->setCurrentIndex(box->findText(LocalTab::DayEntry(dayText(3), 1)));
+    emit box->activated(box->currentIndex());
+    QCOMPARE(w.localTab()->model()->rowCount(), 0);
+    w.commands()->deleteDay();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    for (const FakeDialogs::Box& b : dialogs.boxes) {
+        QCOMPARE(b.kind, QStringLiteral("critical"));
+        QCOMPARE(b.text, msg(RecordCommands::NoRecordsOnDay));
+    }
+    QCOMPARE(storedRows(game.db()).size(), 3);
+}
+
+void TstRecordCommands::deleteMenu() {
+    GameFolder game;
+    storeRows(game);
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMenu* menu = w.deleteMenu();
+    QCOMPARE(menu->title(), QStringLiteral("기보삭제"));
+    QStringList items;
+    for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{"선택한 기보삭제", "선택한 날짜모두삭제", "-", "내기록 모두삭제", "남기록 모두삭제",
+                                 "-", "모두삭제"}));
+    // Not in the menu bar; the button under the list pops it up.
+    QVERIFY(!w.menuBar()->actions().contains(menu->menuAction()));
+    QPushButton* button = w.localTab()->deleteButton();
+    QCOMPARE(button->text(), QStringLiteral("기보삭제"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+    menu->hide();
+}
+
+void TstRecordCommands::exportRecord() {
+    GameFolder game;
+    GameRecord stored = record(9, Me, QStringLiteral("-3"));
+    stored.cont = QStringLiteral("제목 'quote' \"둘\" ^ 끝");
+    stored.memo = QStringLiteral("메모");
+    const QList<qint64> nums = game.store({{stored, 0}, {record(10, You), 0}});
+    OpenedUrls opened;
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // No row selected.
+    w.commands()->exportSelected();
+    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowToExport));
+
+    dialogs.boxes.clear();
+    QVERIFY(clickRow(w, nums[0]));
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskExport));
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
+    QVERIFY(dialogs.boxes[1].text.startsWith(QStringLiteral("타빈맞고 기보파일이 저장되었습니다 \r\n파일명 : TGIBO-")));
+    const QString name = dialogs.boxes[1].text.section(QStringLiteral("파일명 : "), 1);
+    QVERIFY(name.endsWith(QStringLiteral(".gbo")));
+    GameRecord read;
+    QVERIFY(ReadRecordFile(game.folders.ExportDir + name, read));
+    GameRecord expected = stored;
+    expected.memo.clear(); // a record file read back carries neither memo nor homepage
+    read.memo.clear();
+    read.myurl.clear();
+    QCOMPARE(read, expected);
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(game.folders.ExportDir)});
+
+    // The answer No writes nothing.
+    dialogs.boxes.clear();
+    dialogs.yes = false;
+    const int files = QDir(game.folders.ExportDir).entryList(QDir::Files).size();
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), files);
+
+    // A row that another program deleted meanwhile: nothing written, and said so.
+    dialogs.yes = true;
+    dialogs.boxes.clear();
+    {
+        RecordDb db(game.db());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, nums[0]), 1);
+    }
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::ExportFailed));
+    QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), files);
+    QCOMPARE(opened.urls.size(), 1);
+
+    // An export folder that is gone by the time of the export.
+    const QString gone = game.dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(gone));
+    dialogs.folderToChoose = gone;
+    click(w, InfoPanel::ChooseFolder);
+    QVERIFY(QDir(gone).removeRecursively());
+    dialogs.boxes.clear();
+    QVERIFY(clickRow(w, nums[1]));
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::ExportFailed));
+    QCOMPARE(opened.urls.size(), 1);
+}
+
+void TstRecordCommands::memo_data() {
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("9 syllables, 18 bytes: refused") << QString(9, QChar(0xAC00)) << false;
+    QTest::newRow("10 syllables, 20 bytes") << QString(10, QChar(0xAC00)) << true;
+    QTest::newRow("100 syllables, 200 bytes") << QString(100, QChar(0xD55C)) << true;
+    QTest::newRow("101 syllables: refused") << QString(101, QChar(0xD55C)) << false;
+    QTest::newRow("19 letters: refused") << QString(19, QLatin1Char('a')) << false;
+    QTest::newRow("20 letters") << QString(20, QLatin1Char('a')) << true;
+    QTest::newRow("empty: written empty") << QString() << true;
+    QTest::newRow("quotes, ^ and @@ between Hangul") << QStringLiteral("따옴표 'a' \"b\" ^ @@ 끝") << true;
+    QTest::newRow("two lines: the line break counts two bytes")
+        << QStringLiteral("가나다라마바사아자\n") << true; // 18 + 2
+    QTest::newRow("10,000 characters: refused") << QString(10000, QLatin1Char('x')) << false;
+}
+
+void TstRecordCommands::memo() {
+    QFETCH(QString, memo);
+    QFETCH(bool, saved);
+    GameFolder game;
+    GameRecord mine = record(1, Me);
+    mine.memo = QStringLiteral("before");
+    const QList<qint64> nums = game.store({{mine, 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    auto* box = w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
+    QVERIFY(!box->isReadOnly());
+    box->setPlainText(memo);
+    click(w, InfoPanel::SaveMemo);
+
+    const QString stored = storedField(game.db(), nums[0], QStringLiteral("memo"));
+    if (saved) {
+        QCOMPARE(dialogs.boxes.size(), 2);
+        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
+        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskMemo));
+        QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
+        QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::MemoSaved));
+        QCOMPARE(stored, QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+        // The list was rebuilt and holds the new memo.
+        QCOMPARE(w.localTab()->model()->find(nums[0])->record.memo, stored);
+    } else {
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
+        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::MemoLength));
+        QCOMPARE(stored, QStringLiteral("before"));
+    }
+}
+
+void TstRecordCommands::memoRefusals() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString long20 = QString(20, QLatin1Char('m'));
+
+    // Another player's record.
+    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(w.infoPanel()->foreignRecordShown());
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoNotYours));
+
+    // An own record from a file while a row is still selected: not a row of the list.
+    QVERIFY(clickRow(w, nums[0]));
+    GameRecord file = record(3, Me);
+    w.openRecordAtStart(file);
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(long20);
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
+
+    // A list rebuilt under the panel: no row selected any more.
+    QVERIFY(clickRow(w, nums[0]));
+    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(w.localTab()->selectedNums(), std::nullopt);
+    QVERIFY(w.infoPanel()->isVisible());
+    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(long20);
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
+    QCOMPARE(storedField(game.db(), nums[0], QStringLiteral("memo")), record(1, Me).memo);
+    QCOMPARE(storedField(game.db(), nums[1], QStringLiteral("memo")), record(2, You).memo);
+    for (const FakeDialogs::Box& b : dialogs.boxes) QVERIFY(b.kind != QLatin1String("question"));
+}
+
+void TstRecordCommands::homepage_data() {
+    QTest::addColumn<QString>("address"); // %1: a listening port, %2: a closed port
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("message"); // the last message
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("reachable: saved") << "http://127.0.0.1:%1/blog" << Me << msg(RecordCommands::HomepageSaved) << true;
+    QTest::newRow("nobody listening") << "http://127.0.0.1:%2/" << Me << msg(RecordCommands::HomepageUnreachable)
+                                      << false;
+    QTest::newRow("no host") << "http://" << Me << msg(RecordCommands::HomepageUnreachable) << false;
+    QTest::newRow("capitals in the scheme") << "HTTP://127.0.0.1:%1/" << Me << msg(RecordCommands::HomepageForm)
+                                            << false;
+    QTest::newRow("secure scheme") << "https://127.0.0.1:%1/" << Me << msg(RecordCommands::HomepageForm) << false;
+    QTest::newRow("empty") << "" << Me << msg(RecordCommands::HomepageForm) << false;
+    QTest::newRow("another player's record") << "http://127.0.0.1:%1/" << You
+                                             << msg(RecordCommands::HomepageNotYours) << false;
+}
+
+void TstRecordCommands::homepage() {
+    QFETCH(QString, address);
+    QFETCH(QString, owner);
+    QFETCH(QString, message);
+    QFETCH(bool, saved);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    address.replace(QStringLiteral("%1"), QString::number(server.serverPort()))
+        .replace(QStringLiteral("%2"), QString::number(closedPort()));
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, owner), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+    if (!box->isReadOnly()) box->setText(address);
+
+    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    click(w, InfoPanel::SaveHomepage);
+    if (w.commands()->checkingHomepage()) {
+        // The window goes on while the address is checked; the answer finishes the command.
+        QVERIFY(dialogs.boxes.isEmpty());
+        QVERIFY(finished.wait(10000));
+    }
+    QVERIFY(!dialogs.boxes.isEmpty());
+    QCOMPARE(dialogs.boxes.last().text, message);
+    QCOMPARE(storedField(game.db(), nums[0], QStringLiteral("myurl")), saved ? address : QString());
+    if (saved) {
+        QCOMPARE(dialogs.boxes.size(), 2);
+        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
+        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskHomepage));
+        QCOMPARE(w.localTab()->model()->find(nums[0])->record.myurl, address);
+    } else {
+        QCOMPARE(dialogs.boxes.size(), 1);
+    }
+}
+
+void TstRecordCommands::homepageRowGoneWhileChecked() {
+    // The address is checked; meanwhile the row is deleted from the menu. The answer writes
+    // nowhere.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"))->setText(address);
+    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    click(w, InfoPanel::SaveHomepage);
+    QVERIFY(w.commands()->checkingHomepage());
+    w.commands()->deleteSelected();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
+    QCOMPARE(storedField(game.db(), nums[1], QStringLiteral("myurl")), QString());
+    for (const FakeDialogs::Box& b : dialogs.boxes) QVERIFY(b.kind != QLatin1String("confirm"));
+}
+
+void TstRecordCommands::urlReachable_data() {
+    QTest::addColumn<QString>("address"); // %1: a listening port, %2: a closed port
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("host");    // the target read from the address; "" when none
+    QTest::addColumn<int>("port");
+    QTest::newRow("listening") << "http://127.0.0.1:%1/a/b?c=d" << true << "127.0.0.1" << -1;
+    QTest::newRow("closed port") << "http://127.0.0.1:%2/" << false << "127.0.0.1" << -2;
+    QTest::newRow("host name of this machine") << "http://localhost:%1/" << true << "localhost" << -1;
+    QTest::newRow("default port of the scheme") << "http://blog.example.invalid/x" << false
+                                                << "blog.example.invalid" << 80;
+    QTest::newRow("no host") << "http://" << false << "" << 0;
+    QTest::newRow("not an address") << "nourl" << false << "" << 0;
+    QTest::newRow("empty") << "" << false << "" << 0;
+}
+
+void TstRecordCommands::urlReachable() {
+    QFETCH(QString, address);
+    QFETCH(bool, reachable);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::Any));
+    const quint16 closed = closedPort();
+    address.replace(QStringLiteral("%1"), QString::number(server.serverPort()))
+        .replace(QStringLiteral("%2"), QString::number(closed));
+    QString gotHost;
+    quint16 gotPort = 0;
+    QCOMPARE(UrlReachable::Target(address, &gotHost, &gotPort), !host.isEmpty());
+    if (!host.isEmpty()) {
+        QCOMPARE(gotHost, host);
+        QCOMPARE(int(gotPort), port == -1 ? int(server.serverPort()) : port == -2 ? int(closed) : port);
+    }
+
+    // The answer comes on the event loop, never inside the call, within the time allowed.
+    QObject context;
+    std::optional<bool> answer;
+    UrlReachable::check(address, &context, [&](bool ok) { answer = ok; }, 2000);
+    QVERIFY(!answer.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+    QCOMPARE(*answer, reachable);
+}
+
+void TstRecordCommands::urlReachableGivesUp() {
+    // A host that never answers: a listening socket whose queue of connections is full, so that
+    // the system drops further connection requests. The answer is "no" by the deadline, and the
+    // event loop runs meanwhile.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0);
+    QVERIFY(::listen(fd, 0) == 0);
+    socklen_t size = sizeof at;
+    QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0);
+    const quint16 port = ntohs(at.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 8; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, port);
+        if (!fillers.back()->waitForConnected(300)) break; // the queue is full
+    }
+    QObject context;
+    std::optional<bool> answer;
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    UrlReachable::check(QStringLiteral("http://127.0.0.1:%1/").arg(port), &context, [&](bool ok) { answer = ok; }, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
+    const qint64 took = clock.elapsed();
+    fillers.clear();
+    ::close(fd);
+    QCOMPARE(*answer, false);
+    QVERIFY2(took >= 250 && took < 3000, qPrintable(QString::number(took)));
+    QVERIFY(ticks > 5);
+
+    // A check whose context goes first goes with it, unanswered.
+    bool called = false;
+    QPointer<UrlReachable> check;
+    {
+        QObject gone;
+        check = UrlReachable::check(QStringLiteral("http://10.255.255.1:81/"), &gone, [&](bool) { called = true; }, 50);
+        QVERIFY(!check.isNull());
+    }
+    QVERIFY(check.isNull());
+    QVERIFY(!called);
+}
+
+void TstRecordCommands::homepageBoxOpensBrowser() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString reachable = QStringLiteral("http://127.0.0.1:%1/me").arg(server.serverPort());
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, You), 0}, {record(2, You), 0}, {record(3, Me), 0}});
+    {
+        RecordDb db(game.db());
+        QVERIFY(db.updateHomepage(nums[0], reachable));
+        QVERIFY(db.updateHomepage(nums[1], QStringLiteral("nourl")));
+        QVERIFY(db.updateHomepage(nums[2], reachable));
+    }
+    OpenedUrls opened;
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+
+    // Read-only (another's record) with a reachable address: it opens.
+    QVERIFY(clickRow(w, nums[0]));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls, QList<QUrl>{QUrl(reachable)}, 10000);
+    // "nourl" and an editable box (own record) do nothing.
+    QVERIFY(clickRow(w, nums[1]));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(clickRow(w, nums[2]));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(clickRow(w, nums[0])); // a reachable one again, to know the others are answered
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 2, 10000);
+    QCOMPARE(opened.urls[1], QUrl(reachable));
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void TstRecordCommands::chooseFolder() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"));
+    QCOMPARE(box->text(), game.folders.ExportDir);
+
+    // Cancelled: nothing changes.
+    click(w, InfoPanel::ChooseFolder);
+    QCOMPARE(dialogs.chooseFolders.size(), 1);
+    QCOMPARE(dialogs.chooseFolders[0].title, QStringLiteral("타빈기보를 내보낼 폴더설정."));
+    QCOMPARE(box->text(), game.folders.ExportDir);
+
+    // Chosen: stored with the separator appended, shown, and used by the next export.
+    const QString chosen = game.dir.filePath(QStringLiteral("내 기보"));
+    QVERIFY(QDir().mkpath(chosen));
+    dialogs.folderToChoose = chosen;
+    click(w, InfoPanel::ChooseFolder);
+    QCOMPARE(box->text(), chosen + QLatin1Char('/'));
+    QCOMPARE(w.folders().ExportDir, chosen + QLatin1Char('/'));
+    QCOMPARE(ReadSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("GIBODIR")),
+             chosen + QLatin1Char('/'));
+    OpenedUrls opened;
+    click(w, InfoPanel::Export);
+    QCOMPARE(QDir(chosen).entryList(QDir::Files).size(), 1);
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(chosen + QLatin1Char('/'))});
+}
+
+void TstRecordCommands::saveAndStart_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("duplicate"); // the record is stored already (on another day)
+    QTest::addColumn<QString>("message"); // after the question; "" for none
+    QTest::addColumn<int>("rowsToday");
+    QTest::newRow("yes: stored under today") << true << false << QString() << 1;
+    QTest::newRow("no: replayed without storing") << false << false << QString() << 0;
+    QTest::newRow("yes, a duplicate: told, not stored") << true << true << msg(RecordDb::DuplicateMessage) << 0;
+}
+
+void TstRecordCommands::saveAndStart() {
+    QFETCH(bool, yes);
+    QFETCH(bool, duplicate);
+    QFETCH(QString, message);
+    QFETCH(int, rowsToday);
+    GameFolder game;
+    GameRecord r = record(5, You);
+    r.cont = QStringLiteral("따옴표 ' 와 \" 와 ^ 가 든 제목");
+    if (duplicate) game.store({{r, 2}});
+    else game.create();
+    const QString file = game.dir.filePath(QStringLiteral("opened.gbo"));
+    QVERIFY(WriteRecordFile(file, r));
+    FakeDialogs dialogs;
+    dialogs.fileToOpen = file;
+    frmGame w(game.folders, 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openRecordCommand();
+    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    const qsizetype before = storedRows(game.db()).size();
+
+    dialogs.yes = yes;
+    click(w, InfoPanel::Save);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskSave));
+    QCOMPARE(dialogs.boxes.size(), message.isEmpty() ? 1 : 2);
+    if (!message.isEmpty()) {
+        QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
+        QCOMPARE(dialogs.boxes[1].text, message);
+    }
+    // The replay starts whatever the answer.
+    QVERIFY(w.replay()->running());
+    QVERIFY(!w.infoPanel()->isVisible());
+    QCOMPARE(w.replay()->session().record().runs, r.runs);
+    QCOMPARE(storedRows(game.db()).size(), before + rowsToday);
+    QCOMPARE(w.localTab()->model()->rowCount(), rowsToday);
+    QCOMPARE(w.localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
+    if (rowsToday) {
+        const StoredRecord row = w.localTab()->model()->rows().first();
+        QCOMPARE(row.record.cont, r.cont);
+        QCOMPARE(row.send, QStringLiteral("T"));
+        QCOMPARE(row.ctime, dayText(0));
+    }
+}
+
+void TstRecordCommands::lockedDatabase() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, r.myToday1));
+    const QMap<qint64, QString> before = storedRows(game.db());
+
+    LockHolder lock(game.db(), "IMMEDIATE");
+    QVERIFY2(lock.locked(), qPrintable(lock.error()));
+    // A delete waits for the lock, then fails and says so; nothing is lost.
+    w.commands()->deleteSelected();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed));
+    QVERIFY(clickRow(w, r.myToday1));
+    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(QString(20, QLatin1Char('m')));
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoFailed));
+    // A save of a file's record: told, and the replay still starts.
+    w.openRecordAtStart(record(20, Me));
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Save);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::SaveFailed));
+    QVERIFY(w.replay()->running());
+    QVERIFY(lock.release());
+    QCOMPARE(storedRows(game.db()), before);
+    QCOMPARE(storedField(game.db(), r.myToday1, QStringLiteral("memo")), record(1, Me).memo);
+}
+
+void TstRecordCommands::readOnlyDatabase() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The list still shows; writes fail and say so.
+    QCOMPARE(w.localTab()->model()->rowCount(), 3);
+    QVERIFY(clickRow(w, r.yourToday));
+    click(w, InfoPanel::Delete);
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::DeleteFailed));
+    w.commands()->deleteAll();
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::DeleteFailed));
+    QCOMPARE(storedRows(game.db()).size(), 6);
+    QCOMPARE(w.localTab()->model()->rowCount(), 3);
+    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TstRecordCommands::panelShowsDeletedRow() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    OpenedUrls opened;
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, r.myToday2));
+
+    // "내기록 모두삭제" leaves the panel as it is, showing a row that no longer exists.
+    w.commands()->deleteMine();
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(listedNums(w), QList<qint64>{r.yourToday});
+    QVERIFY(!storedRows(game.db()).contains(r.myToday2));
+
+    // Its commands find no row to act on, and say so; nothing is written, nothing exported.
+    dialogs.boxes.clear();
+    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(QString(20, QLatin1Char('m')));
+    click(w, InfoPanel::SaveMemo);
+    click(w, InfoPanel::SaveHomepage);
+    click(w, InfoPanel::Export);
+    click(w, InfoPanel::Delete);
+    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowForMemo));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::NoRowForMemo));
+    QCOMPARE(dialogs.boxes[2].text, msg(RecordCommands::NoRowToExport));
+    QCOMPARE(dialogs.boxes[3].text, msg(RecordCommands::NoRowToDelete));
+    QCOMPARE(storedRows(game.db()).keys(), (QList<qint64>{r.yourToday, r.yourYesterday, r.nobody}));
+    QVERIFY(QDir(game.folders.ExportDir).entryList(QDir::Files).isEmpty());
+    QVERIFY(opened.urls.isEmpty());
+
+    // Another program deletes the row the panel shows; "오늘" refreshes the list without it.
+    QVERIFY(clickRow(w, r.yourToday));
+    const GameRecord shown = w.currentRecord();
+    {
+        RecordDb db(game.db());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, r.yourToday), 1);
+    }
+    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(w.localTab()->model()->rowCount(), 0);
+    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(w.infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Delete);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
+
+    // The record shown still replays.
+    click(w, InfoPanel::Start);
+    QVERIFY(w.replay()->running());
+    QCOMPARE(w.replay()->session().record(), shown);
+}
+
+QTEST_MAIN(TstRecordCommands)
+#include "tst_recordcommands.moc"

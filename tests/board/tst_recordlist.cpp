@@ -1,0 +1,450 @@
+// The local tab on a real record database: the date box with its counts and today's entry, the
+// own-games filter, "오늘", the result texts with the red lost hands, a row opening the info panel
+// in its mode with a list row's buttons, clicks ignored while a replay runs, the tab switch, a
+// replay from a list row, and database files that cannot be read.
+#include "board/BoardScene.h"
+#include "board/MainWindow.h"
+#include "board/ReplayController.h"
+#include "browser/InfoPanel.h"
+#include "browser/RecordCommands.h"
+#include "browser/RecordList.h"
+#include "cli/Generator.h"
+#include "tests/board/FakeDialogs.h"
+#include "tests/board/RecordDbFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+using namespace fixture;
+
+namespace {
+
+QStringList dateEntries(const frmGame& w) {
+    QStringList entries;
+    for (int i = 0; i < w.localTab()->dateBox()->count(); ++i) entries << w.localTab()->dateBox()->itemText(i);
+    return entries;
+}
+
+QList<qint64> listedNums(const frmGame& w) {
+    QList<qint64> nums;
+    for (const StoredRecord& r : w.localTab()->model()->rows()) nums << r.nums;
+    return nums;
+}
+
+// A click on the list row showing a record number, as the user makes it.
+bool clickRow(frmGame& w, qint64 nums) {
+    const int row = w.localTab()->model()->rowOf(nums);
+    if (row < 0) return false;
+    QTreeView* view = w.localTab()->listView();
+    const QModelIndex index = w.localTab()->model()->index(row, RecordListModel::ContentColumn);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return true;
+}
+
+void chooseDay(frmGame& w, const QString& day) {
+    QComboBox* box = w.localTab()->dateBox();
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).startsWith(day)) {
+            box->setCurrentIndex(i);
+            emit box->activated(i); // as the user's choice
+            return;
+        }
+    }
+    QFAIL("no such day");
+}
+
+} // namespace
+
+class TstRecordList : public QObject {
+    Q_OBJECT
+    QTemporaryDir config_;
+
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
+    void dateList_data();
+    void dateList();
+    void ownFilter();
+    void todayButton();
+    void resultTexts_data();
+    void resultTexts();
+    void rowOpensPanel_data();
+    void rowOpensPanel();
+    void clicksIgnoredWhileReplayRuns();
+    void tabSwitch();
+    void replayFromRowAsFromFile();
+    void unreadableDatabase_data();
+    void unreadableDatabase();
+};
+
+void TstRecordList::dateList_data() {
+    QTest::addColumn<QList<int>>("days");          // the day of each stored row (days ago)
+    QTest::addColumn<QStringList>("entries");      // the date box's entries
+    QTest::addColumn<int>("chosen");               // the entry chosen
+    QTest::addColumn<int>("listed");               // rows in the list
+    const QString today = dayText(0);
+    QTest::newRow("empty table: only today, no rows")
+        << QList<int>{} << QStringList{today + QStringLiteral("(0개)")} << 0 << 0;
+    QTest::newRow("no rows today: stored days newest first, then today's (0개)")
+        << QList<int>{3, 1, 1, 3, 3}
+        << QStringList{dayText(1) + QStringLiteral("(2개)"), dayText(3) + QStringLiteral("(3개)"),
+                       today + QStringLiteral("(0개)")}
+        << 2 << 0;
+    QTest::newRow("rows today: today's entry chosen and listed")
+        << QList<int>{0, 2, 0, 0, 5}
+        << QStringList{today + QStringLiteral("(3개)"), dayText(2) + QStringLiteral("(1개)"),
+                       dayText(5) + QStringLiteral("(1개)")}
+        << 0 << 3;
+}
+
+void TstRecordList::dateList() {
+    QFETCH(QList<int>, days);
+    QFETCH(QStringList, entries);
+    QFETCH(int, chosen);
+    QFETCH(int, listed);
+    GameFolder game;
+    game.create();
+    QList<std::pair<GameRecord, int>> rows;
+    for (int i = 0; i < days.size(); ++i) rows.append({record(i, i % 2 ? You : Me), days[i]});
+    const QList<qint64> nums = game.store(rows);
+
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCOMPARE(w.tabs()->currentWidget(), w.localTab());
+    QCOMPARE(dateEntries(w), entries);
+    QCOMPARE(w.localTab()->dateBox()->currentIndex(), chosen);
+    QCOMPARE(w.localTab()->model()->rowCount(), listed);
+    // Today's rows, newest record number first.
+    QList<qint64> today;
+    for (int i = days.size() - 1; i >= 0; --i)
+        if (days[i] == 0) today << nums[i];
+    QCOMPARE(listedNums(w), today);
+    // Another day chosen in the box lists that day's rows.
+    if (days.contains(3)) {
+        chooseDay(w, dayText(3));
+        QList<qint64> third;
+        for (int i = days.size() - 1; i >= 0; --i)
+            if (days[i] == 3) third << nums[i];
+        QCOMPARE(listedNums(w), third);
+    }
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void TstRecordList::ownFilter() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}, {record(3, Me), 0},
+                                          {record(4, You), 1}, {record(5, QString()), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCheckBox* own = w.localTab()->ownFilter();
+    QCOMPARE(own->text(), QStringLiteral("내경기만보기"));
+    QCOMPARE(listedNums(w), (QList<qint64>{nums[4], nums[2], nums[1], nums[0]}));
+
+    QTest::mouseClick(own, Qt::LeftButton);
+    QVERIFY(own->isChecked());
+    QCOMPARE(listedNums(w), (QList<qint64>{nums[2], nums[0]}));
+    // The date box still counts every row.
+    QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(4개)"), dayText(1) + QStringLiteral("(1개)")}));
+    // A day of only other players' rows lists nothing while its entry counts them.
+    chooseDay(w, dayText(1));
+    QCOMPARE(w.localTab()->model()->rowCount(), 0);
+    QCOMPARE(w.localTab()->dateText(), dayText(1) + QStringLiteral("(1개)"));
+
+    QTest::mouseClick(own, Qt::LeftButton);
+    QVERIFY(!own->isChecked());
+    QCOMPARE(listedNums(w), (QList<qint64>{nums[3]}));
+}
+
+void TstRecordList::todayButton() {
+    GameFolder game;
+    game.store({{record(1, Me), 2}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseDay(w, dayText(2));
+    QCOMPARE(w.localTab()->model()->rowCount(), 1);
+
+    // The game stores two hands of today meanwhile; "오늘" rebuilds the box and lists them.
+    const QList<qint64> added = game.store({{record(2, You), 0}, {record(3, Me), 0}});
+    QPushButton* today = w.localTab()->todayButton();
+    QCOMPARE(today->text(), QStringLiteral("오늘"));
+    QTest::mouseClick(today, Qt::LeftButton);
+    QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(2개)"), dayText(2) + QStringLiteral("(1개)")}));
+    QCOMPARE(w.localTab()->dateBox()->currentIndex(), 0);
+    QCOMPARE(listedNums(w), (QList<qint64>{added[1], added[0]}));
+}
+
+void TstRecordList::resultTexts_data() {
+    QTest::addColumn<QString>("gos");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("red");
+    const QString seven = QStringLiteral("JD*100^EN*7^");
+    QTest::newRow("empty: won") << "" << seven << "(승),(7) " << false;
+    QTest::newRow("0: won") << "0" << seven << "(승),(7) " << false;
+    QTest::newRow("3 go: won") << "3" << seven << "(3고승),(7) " << false;
+    QTest::newRow("-: lost") << "-" << seven << "(패),(7) " << true;
+    QTest::newRow("-2: lost with 2 go") << "-2" << seven << "(2고패),(7) " << true;
+    QTest::newRow("no stop score") << "1" << "JD*100^" << "(1고승)," << false;
+    QTest::newRow("two stop scores, lost") << "--" << "EN*7^EN*12^" << "(패),(7) (12) " << true;
+}
+
+void TstRecordList::resultTexts() {
+    QFETCH(QString, gos);
+    QFETCH(QString, options);
+    QFETCH(QString, cell);
+    QFETCH(bool, red);
+    GameFolder game;
+    game.store({{record(1, You, gos, options), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    RecordListModel* model = w.localTab()->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("구분"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("내용"));
+    QCOMPARE(model->index(0, 0).data().toString(), QString()); // the icon only
+    QCOMPARE(model->index(0, 1).data().toString(), cell);
+    QCOMPARE(model->index(0, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), red);
+
+    // As drawn: a lost hand's text in red pixels, a won hand's without any.
+    QTreeView* view = w.localTab()->listView();
+    const QRect cellRect = view->visualRect(model->index(0, 1));
+    const QImage shot = view->viewport()->grab(cellRect).toImage();
+    bool redPixels = false;
+    for (int y = 0; y < shot.height() && !redPixels; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                redPixels = true;
+                break;
+            }
+        }
+    QCOMPARE(redPixels, red);
+}
+
+void TstRecordList::rowOpensPanel_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("awkward"); // fields of 10,000 characters, quotes, "^" and "@@"
+    QTest::newRow("own row: own mode") << Me << int(InfoMode::Own) << false;
+    QTest::newRow("another player's row: other mode") << You << int(InfoMode::Other) << false;
+    QTest::newRow("row without an id: other mode") << QString() << int(InfoMode::Other) << false;
+    QTest::newRow("awkward texts in every shown field") << QStringLiteral("나'의\"^@@") << int(InfoMode::Other)
+                                                         << true;
+}
+
+void TstRecordList::rowOpensPanel() {
+    QFETCH(QString, id);
+    QFETCH(int, mode);
+    QFETCH(bool, awkward);
+    GameFolder game;
+    GameRecord stored = record(7, id);
+    stored.memo = QStringLiteral("메모 '^@@ 'quoted'");
+    if (awkward) {
+        stored.cont = QString(10000, QChar(0xAC00)) + QStringLiteral("'\"^@@");
+        stored.tags = QStringLiteral("태그^@@'") + QString(10000, QLatin1Char('t'));
+        stored.memo = QString(5000, QChar(0xD55C)) + QStringLiteral("\r\n'^@@") + QString(5000, QLatin1Char('m'));
+        stored.wtime += QStringLiteral("'^@@");
+    }
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {stored, 0}});
+    {
+        RecordDb db(game.db());
+        QVERIFY(db.updateHomepage(nums[1], QStringLiteral("http://example.invalid/")));
+    }
+    stored.myurl = QStringLiteral("http://example.invalid/");
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // The icon tells the owner.
+    const QModelIndex kind = w.localTab()->model()->index(w.localTab()->model()->rowOf(nums[1]), 0);
+    const QIcon icon = kind.data(Qt::DecorationRole).value<QIcon>();
+    const QImage expected(QString::fromLatin1(id == Me ? ":/zivi/list_own.png" : ":/zivi/list_other.png"));
+    QCOMPARE(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+             expected.convertToFormat(QImage::Format_ARGB32));
+
+    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(int(w.infoPanel()->mode()), mode);
+    QCOMPARE(w.currentRecord(), stored);
+    QCOMPARE(w.infoPanel()->memoText(), stored.memo);
+    QCOMPARE(w.infoPanel()->infoText(), stored.cont + QStringLiteral("\r\n키워드: ") + stored.tags);
+    QCOMPARE(w.infoPanel()->homepageText(), stored.myurl);
+    QCOMPARE(w.infoPanel()->listRow(), std::optional<qint64>(nums[1]));
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[1]));
+    // A list row's buttons.
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Start)->isEnabled());
+
+    // The keyboard moves to the other row and chooses it.
+    QTest::keyClick(w.localTab()->listView(), Qt::Key_Up);
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[1]));
+    QTest::keyClick(w.localTab()->listView(), Qt::Key_Down);
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(w.currentRecord().cont, record(1, Me).cont);
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+
+    // A record file then shown has the other buttons; a row again turns them back.
+    dialogs.fileToOpen = QStringLiteral(ZIVI_FIXTURES "/sample.gbo");
+    w.openRecordCommand();
+    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    QCOMPARE(w.infoPanel()->listRow(), std::nullopt);
+    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void TstRecordList::clicksIgnoredWhileReplayRuns() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    const GameRecord shown = w.currentRecord();
+    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
+    QVERIFY(w.replay()->running());
+    QVERIFY(!w.infoPanel()->isVisible());
+
+    // The list is out of sight while a replay runs; a click that reaches it anyway changes nothing.
+    QTreeView* view = w.localTab()->listView();
+    const QModelIndex other = w.localTab()->model()->index(w.localTab()->model()->rowOf(nums[1]), 1);
+    emit view->clicked(other);
+    view->setCurrentIndex(other);
+    QVERIFY(!w.infoPanel()->isVisible());
+    QCOMPARE(w.currentRecord(), shown);
+    QCOMPARE(w.replay()->session().record(), shown);
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void TstRecordList::tabSwitch() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTabBar* bar = w.tabs()->tabBar();
+
+    QVERIFY(clickRow(w, nums[0]));
+    QVERIFY(w.infoPanel()->isVisible());
+    // The online tab: the panel gives way to the emblem.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(w.tabs()->currentIndex(), 1);
+    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(w.scene()->emblemVisible());
+
+    // Back on the local tab, the lists are read again.
+    const QList<qint64> added = game.store({{record(2, You), 0}, {record(3, You), 4}});
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(2개)"), dayText(4) + QStringLiteral("(1개)")}));
+    QCOMPARE(listedNums(w), (QList<qint64>{added[0], nums[0]}));
+    QVERIFY(!w.infoPanel()->isVisible());
+}
+
+void TstRecordList::replayFromRowAsFromFile() {
+    // The file's record stored with "기보저장" (Yes), then replayed from its list row: the same
+    // record reaches the replay and plays to the same result.
+    GameFolder game;
+    game.create();
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    RecordGenerator gen(31);
+    GeneratedHand hand = gen.next(2);
+    while (hand.ending != Ending::Win) hand = gen.next(2);
+    dialogs.fileToOpen = game.dir.filePath(QStringLiteral("won.gbo"));
+    QVERIFY(WriteRecordFile(dialogs.fileToOpen, hand.record));
+    w.openRecordCommand();
+    const GameRecord fromFile = w.currentRecord();
+    QCOMPARE(fromFile.runs, hand.record.runs);
+
+    QSignalSpy settled(w.replay(), &ReplayController::settled);
+    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Save), Qt::LeftButton);
+    QVERIFY(w.replay()->running());
+    QCOMPARE(w.windowTitle(), fromFile.cont);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 30000);
+    const HandState fileEnd = w.replay()->session().state();
+    const QStringList fileLines = w.replay()->moveLines();
+    QSignalSpy ended(w.replay(), &ReplayController::ended);
+    emit w.scene()->menuPressed(MenuButton::End);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QCOMPARE(w.windowTitle(), QStringLiteral("타빈기보"));
+
+    QCOMPARE(w.localTab()->model()->rowCount(), 1);
+    QVERIFY(clickRow(w, w.localTab()->model()->rows().first().nums));
+    QCOMPARE(w.currentRecord(), fromFile);
+    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 30000);
+    QCOMPARE(w.replay()->session().record(), fromFile);
+    QCOMPARE(w.replay()->moveLines(), fileLines);
+    QCOMPARE(ReplayController::RecordCheck(fromFile, w.replay()->session().state()),
+             ReplayController::RecordCheck(fromFile, fileEnd));
+    QCOMPARE(w.replay()->session().movesPerformed(), w.replay()->session().moveCount());
+}
+
+void TstRecordList::unreadableDatabase_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("not a database") << QByteArray("this is no database, only text\n").repeated(10) << true;
+    QTest::newRow("missing") << QByteArray() << false;
+}
+
+void TstRecordList::unreadableDatabase() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    GameFolder game;
+    if (exists) {
+        QFile f(game.db());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    FakeDialogs dialogs;
+    {
+        frmGame w(game.folders, 350, dialogs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(dateEntries(w), QStringList{dayText(0) + QStringLiteral("(0개)")});
+        QCOMPARE(w.localTab()->model()->rowCount(), 0);
+        // Deleting everything: nothing is written, and it is told.
+        w.commands()->deleteAll();
+        QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
+        w.close();
+    }
+    QCOMPARE(QFile::exists(game.db()), exists);
+    if (exists) {
+        QFile f(game.db());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+}
+
+QTEST_MAIN(TstRecordList)
+#include "tst_recordlist.moc"
