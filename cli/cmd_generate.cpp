@@ -1,6 +1,7 @@
-// zivi-cli generate --count N --seed S [--out DIR] [--bonus K] [--db FILE [--days D]] [--myid ID]:
-// hands dealt and played by the engine's rules, written as record files and/or stored in a record
-// database; with neither only generated and timed.
+// zivi-cli generate --count N --seed S [--out DIR] [--bonus K] [--db FILE] [--server-layout DIR]
+// [--days D] [--myid ID]: hands dealt and played by the engine's rules, written as record files
+// and/or stored in a record database and/or laid out as the legendary records of a stand-in web
+// server (zivi-cli serve); with none of these only generated and timed.
 
 #include "browser/store/RecordDb.h"
 #include "cli/Command.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +22,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "generate --count N --seed S [--out DIR] [--bonus K] [--db FILE [--days D]] [--myid ID]";
+    "generate --count N --seed S [--out DIR] [--bonus K] [--db FILE] [--server-layout DIR] [--days D] [--myid ID]";
 
 // A small generator of its own for the spread and the owners, so that the hands stay those of
 // the seed.
@@ -69,6 +71,33 @@ QList<QDateTime> spreadTimes(long long count, int days, SplitMix& rng) {
     return times;
 }
 
+// A title of a legendary record's file name: no "-" (the name's separator), no "/" or "\\", no
+// character a web address or a page would read otherwise, no control character.
+QString titlePart(const QString& text, const char* fallback) {
+    QString out;
+    for (const QChar c : text)
+        if (c.isPrint() && !QStringLiteral("-/\\%?#&<>\"'.,+").contains(c)) out += c;
+    out = out.trimmed();
+    return out.isEmpty() ? QString::fromUtf8(fallback) : out;
+}
+
+// The file name of a legendary record on the stand-in server: <title>-<YYYY>-<MM>-<DD>-<title>.gbo,
+// the winner's nick in brackets and the record's title, numbered when the day has the name already.
+QString layoutName(const GeneratedHand& hand, const QDate& day, QSet<QString>& taken) {
+    const QString& line = hand.winner == 1 ? hand.record.P2 : hand.record.P1;
+    const QString first = QLatin1Char('[') + titlePart(line.section(QLatin1Char('^'), 0, 0), "무명") + QLatin1Char(']');
+    const QString second = titlePart(hand.record.cont, "명승부");
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("%1-%2-%3%4.gbo")
+                                 .arg(first, day.toString(QStringLiteral("yyyy-MM-dd")), second,
+                                      n == 1 ? QString() : QStringLiteral(" %1").arg(n));
+        if (!taken.contains(name)) {
+            taken.insert(name);
+            return name;
+        }
+    }
+}
+
 // Makes `id` the record's owner and first player.
 void setOwner(GameRecord& r, const QString& id) {
     const qsizetype a = r.P1.indexOf(QLatin1Char('^'));
@@ -80,7 +109,7 @@ void setOwner(GameRecord& r, const QString& id) {
 int generate(const QStringList& args) {
     long long count = -1, seed = 1;
     int bonus = -1, days = 0;
-    QString outDir, dbPath, myId;
+    QString outDir, dbPath, myId, layoutDir;
     bool ok = true;
     for (int i = 0; i + 1 < args.size() && ok; i += 2) {
         const QString& key = args[i];
@@ -92,18 +121,25 @@ int generate(const QStringList& args) {
         else if (key == QLatin1String("--db")) dbPath = value;
         else if (key == QLatin1String("--days")) days = value.toInt(&ok);
         else if (key == QLatin1String("--myid")) myId = value;
+        else if (key == QLatin1String("--server-layout")) layoutDir = value;
         else ok = false;
     }
-    if (days == 0 && !dbPath.isEmpty()) days = 7;
+    const bool dated = !dbPath.isEmpty() || !layoutDir.isEmpty();
+    if (days == 0 && dated) days = 7;
     if (!ok || args.size() % 2 != 0 || count < 0 || bonus < -1 || bonus > 5 || days < 0 || days > 36500 ||
-        (days > 0 && dbPath.isEmpty())) {
+        (days > 0 && !dated)) {
         PrintError(QStringLiteral("usage: zivi-cli %1").arg(QLatin1String(Usage)));
         return 2;
     }
-    if (!outDir.isEmpty() && !QDir().mkpath(outDir)) {
-        PrintError(QStringLiteral("%1: cannot create the folder").arg(outDir));
-        return 2;
+    for (const QString& dir : {outDir, layoutDir}) {
+        if (!dir.isEmpty() && !QDir().mkpath(dir)) {
+            PrintError(QStringLiteral("%1: cannot create the folder").arg(dir));
+            return 2;
+        }
     }
+    QSet<QString> laidOut;
+    if (!layoutDir.isEmpty())
+        for (const QString& name : QDir(layoutDir).entryList(QDir::Files)) laidOut.insert(name);
     // The database: opened (made when new) before anything is generated; all records in one
     // transaction.
     std::optional<RecordDb> db;
@@ -115,7 +151,7 @@ int generate(const QStringList& args) {
         }
     }
     SplitMix rng{uint64_t(seed) ^ 0x5EED5EED5EED5EEDull};
-    const QList<QDateTime> times = db ? spreadTimes(count, days, rng) : QList<QDateTime>();
+    const QList<QDateTime> times = dated ? spreadTimes(count, days, rng) : QList<QDateTime>();
     long long stored = 0, duplicates = 0, own = 0;
 
     RecordGenerator gen{uint64_t(seed)};
@@ -132,11 +168,18 @@ int generate(const QStringList& args) {
             setOwner(hand.record, myId);
             ++own;
         }
-        if (db) hand.record.wtime = times[qsizetype(i)].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dated) hand.record.wtime = times[qsizetype(i)].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         moves += hand.moves;
         for (size_t e = 0; e < seen.size(); ++e) seen[e] += hand.events[e];
         if (!outDir.isEmpty()) {
             const QString path = QDir(outDir).filePath(QStringLiteral("gen-%1.gbo").arg(i + 1, 5, 10, QLatin1Char('0')));
+            if (!WriteRecordFile(path, hand.record)) {
+                PrintError(QStringLiteral("%1: cannot write the record file").arg(path));
+                return 2;
+            }
+        }
+        if (!layoutDir.isEmpty()) {
+            const QString path = QDir(layoutDir).filePath(layoutName(hand, times[qsizetype(i)].date(), laidOut));
             if (!WriteRecordFile(path, hand.record)) {
                 PrintError(QStringLiteral("%1: cannot write the record file").arg(path));
                 return 2;
@@ -167,6 +210,8 @@ int generate(const QStringList& args) {
                   .arg(secs, 0, 'f', 3)
                   .arg(secs > 0 ? count / secs : 0.0, 0, 'f', 0);
     if (!myId.isEmpty()) report += QStringLiteral("%1 records owned by %2\n").arg(own).arg(myId);
+    if (!layoutDir.isEmpty())
+        report += QStringLiteral("laid out %1 legendary records in %2 over %3 days\n").arg(count).arg(layoutDir).arg(days);
     if (db)
         report += QStringLiteral("stored %1 records in %2 over %3 days (%4 duplicates skipped)\n")
                       .arg(stored)

@@ -14,6 +14,8 @@ for f in "$build"/fuzz/fuzz_*; do
   corpus="$build/corpus-$name"
   mkdir -p "$corpus"
   [ -d "$here/tests/fixtures" ] && find "$here/tests/fixtures" -name '*.gbo' -exec cp -n {} "$corpus/" \; 2>/dev/null || true
+  # A target's own seeds (tests/fuzz/seeds/<target>/), such as list pages for the list page's parser.
+  [ -d "$here/tests/fuzz/seeds/$name" ] && cp -n "$here/tests/fuzz/seeds/$name"/* "$corpus/" 2>/dev/null || true
   echo "== $name: $runs runs"
   "$f" -runs="$runs" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
 done
