@@ -6,6 +6,7 @@
 #include "board/PictureEffects.h"
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
+#include "browser/OnlineTab.h"
 #include "board/SoundBank.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
@@ -99,7 +100,8 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     tabs_->setObjectName(QStringLiteral("sstZIVI"));
     local_ = new LocalTab(db_.get(), folders_.MyId);
     tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
-    tabs_->addTab(new QWidget, QStringLiteral("전설의기록"));
+    online_ = new OnlineTab(folders_, MakeServerUrls(ReadServerBase()), dialogs_);
+    tabs_->addTab(online_, QStringLiteral("전설의기록"));
     tabs_->setCurrentIndex(0);
     connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
     // While a replay runs, its panel (navigation, move list) stands where the record lists are.

@@ -25,6 +25,7 @@ class RecordCommands;
 class RecordDb;
 class ReplayController;
 class ReplayPanel;
+class OnlineTab;
 class SoundBank;
 
 class frmGame : public QMainWindow {
@@ -72,6 +73,7 @@ public:
     InfoPanel* infoPanel() const { return info_; }
     QTabWidget* tabs() const { return tabs_; }
     ReplayPanel* replayPanel() const { return replayPanel_; }
+    OnlineTab* onlineTab() const { return online_; }
     QTimer* sloganTimer() { return &tmrMSG_; }
     // The record database (null once the window has unloaded).
     RecordDb* database() const { return db_.get(); }
@@ -103,6 +105,7 @@ private:
     ReplayController* replay_ = nullptr;
     QWidget* shop_ = nullptr; // picSHOP
     ReplayPanel* replayPanel_ = nullptr;
+    OnlineTab* online_ = nullptr;
     QTabWidget* tabs_ = nullptr; // sstZIVI
     LocalTab* local_ = nullptr;  // tab 0
     std::unique_ptr<RecordDb> db_;
