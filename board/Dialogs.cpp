@@ -56,3 +56,14 @@ QString DesktopDialogs::chooseFolder(QWidget* owner, const QString& title, const
     const QStringList folders = dialog.selectedFiles();
     return folders.isEmpty() ? QString() : folders.first();
 }
+
+QString DesktopDialogs::saveFile(QWidget* owner, const QString& title, const QString& proposed, const QString& filter) {
+    QFileDialog dialog(owner, title, proposed, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}

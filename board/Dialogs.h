@@ -21,6 +21,8 @@ public:
     virtual QString openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter) = 0;
     // An existing folder chosen by the user, its full path; empty when the user cancels.
     virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& folder) = 0;
+    // A file to write, proposed as `proposed` (a full path); empty when the user cancels.
+    virtual QString saveFile(QWidget* owner, const QString& title, const QString& proposed, const QString& filter) = 0;
 };
 
 class DesktopDialogs final : public Dialogs {
@@ -31,4 +33,5 @@ public:
     bool confirm(QWidget* owner, const QString& title, const QString& text) override;
     QString openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter) override;
     QString chooseFolder(QWidget* owner, const QString& title, const QString& folder) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& proposed, const QString& filter) override;
 };

@@ -3,11 +3,12 @@
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/Dialogs.h"
+#include "board/HandPictures.h"
 #include "board/PictureEffects.h"
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
-#include "browser/OnlineTab.h"
 #include "board/SoundBank.h"
+#include "browser/OnlineTab.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "browser/store/RecordDb.h"
@@ -15,11 +16,14 @@
 #include "replay/Timeline.h"
 #include "tools/art/ArtNames.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
-#include <QGraphicsProxyWidget>
 #include <QCursor>
+#include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -129,6 +133,21 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     menu->addSeparator();
     mnuONGIBO2_ = menu->addAction(QStringLiteral("전설의기록"));
     mnuONGIBO2_->setObjectName(QStringLiteral("mnuONGIBO2"));
+    menu->addSeparator();
+    // The record being replayed, at the move on the board, as a picture or an animation.
+    mnuPICTURE_ = menu->addAction(QStringLiteral("지금 판을 그림으로 저장"));
+    mnuPICTURE_->setObjectName(QStringLiteral("mnuPICTURE"));
+    mnuANIMATION_ = menu->addAction(QStringLiteral("이 판을 움직이는 그림으로 저장"));
+    mnuANIMATION_->setObjectName(QStringLiteral("mnuANIMATION"));
+    mnuPICTURE_->setEnabled(false);
+    mnuANIMATION_->setEnabled(false);
+    connect(mnuPICTURE_, &QAction::triggered, this, [this] { savePicture(false); });
+    connect(mnuANIMATION_, &QAction::triggered, this, [this] { savePicture(true); });
+    for (bool running : {true, false})
+        connect(replay_, running ? &ReplayController::started : &ReplayController::ended, this, [this, running] {
+            mnuPICTURE_->setEnabled(running);
+            mnuANIMATION_->setEnabled(running);
+        });
     menu->addSeparator();
     mnuCLOSE_ = menu->addAction(QStringLiteral("종료"));
     mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
@@ -324,4 +343,31 @@ void frmGame::closeEvent(QCloseEvent* event) {
 void frmGame::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) sounds_->setWindowMinimised(isMinimized());
     QMainWindow::changeEvent(event);
+}
+
+// The record being replayed as a picture of the board at the move shown, or as an animation of
+// its moves up to there, written where the user chooses (the export folder first).
+void frmGame::savePicture(bool animated) {
+    if (!replay_->running()) return;
+    const ReplaySession& session = replay_->session();
+    const int move = session.movesPerformed();
+    QString name = session.record().cont.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty()) name = QStringLiteral("gibo");
+    const QString proposed = folders_.ExportDir + name + (animated ? QStringLiteral(".gif") : QStringLiteral("-%1.png").arg(move));
+    const QString file = dialogs_.saveFile(this, folders_.Title, proposed,
+                                           animated ? QStringLiteral("GIF (*.gif)") : QStringLiteral("PNG (*.png)"));
+    if (file.isEmpty()) return;
+    QByteArray bytes;
+    if (animated) {
+        bytes = AnimateHand(session.record(), folders_, 0, std::max(move, 1)).gif;
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BoardPicture(session.record(), folders_, move).save(&buffer, "PNG");
+    }
+    QSaveFile out(file);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        dialogs_.critical(this, folders_.Title, QStringLiteral("그림을 저장하지 못했습니다"));
 }

@@ -94,6 +94,7 @@ private:
     void hideInfoPanel();
     void closeInfoPanel();
     void startReplay();
+    void savePicture(bool animated);
     void saveAndStart();
     void unload();
 
@@ -116,6 +117,8 @@ private:
     QAction* mnuOPEN_ = nullptr;
     QAction* mnuONGIBO2_ = nullptr;
     QAction* mnuCLOSE_ = nullptr;
+    QAction* mnuPICTURE_ = nullptr;
+    QAction* mnuANIMATION_ = nullptr;
     QTimer tmrMSG_;
     int sloganCounter_ = 0;
     QString slogan_;

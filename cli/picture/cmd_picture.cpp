@@ -1,16 +1,14 @@
 // zivi-cli png FILE --move N --out F.png: the board after the deal and the first N moves, drawn
 // offscreen by the viewer's own board.
 
-#include "board/BoardScene.h"
+#include "board/HandPictures.h"
 #include "cli/Command.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"
-#include "replay/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 
 namespace {
 
@@ -43,16 +41,7 @@ int png(const QStringList& args) {
         PrintError(QStringLiteral("%1: not a record file: %2").arg(file, why));
         return 2;
     }
-    ReplaySession session;
-    session.load(record);
-    session.seek(move < 0 ? session.moveCount() : int(std::min<long long>(move, session.moveCount())));
-    BoardScene board(pictureFolders());
-    board.snapTo(session.state());
-    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
-    {
-        QPainter p(&img);
-        board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
-    }
+    const QImage img = BoardPicture(record, pictureFolders(), int(std::min<long long>(move, 1 << 20)));
     if (!img.save(out, "PNG")) {
         PrintError(QStringLiteral("%1: cannot be written").arg(out));
         return 2;

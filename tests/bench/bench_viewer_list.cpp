@@ -37,6 +37,7 @@ struct SilentDialogs final : Dialogs {
     bool confirm(QWidget*, const QString&, const QString&) override { return false; }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };
 
 struct Figures {

@@ -20,6 +20,8 @@ struct FakeDialogs final : Dialogs {
     QList<OpenFile> chooseFolders; // the filter stays empty
     QString fileToOpen;
     QString folderToChoose;
+    QString fileToSave; // empty: the user cancels
+    QList<OpenFile> saveFiles; // the proposed path in `folder`
     bool yes = true;
 
     void information(QWidget*, const QString& title, const QString& text) override {
@@ -39,6 +41,10 @@ struct FakeDialogs final : Dialogs {
     QString chooseFolder(QWidget*, const QString& title, const QString& folder) override {
         chooseFolders.append({title, folder, QString()});
         return folderToChoose;
+    }
+    QString saveFile(QWidget*, const QString& title, const QString& proposed, const QString& filter) override {
+        saveFiles.append({title, proposed, filter});
+        return fileToSave;
     }
     QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override {
         openFiles.append({title, folder, filter});

@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -76,6 +78,7 @@ private slots:
     void desktopFileDialog();
     void quitUnloads();
     void minimisedWindowIsSilent();
+    void pictureAndAnimationFromTheMenu();
 };
 
 void TstWindow::initTestCase() {
@@ -106,7 +109,9 @@ void TstWindow::design() {
     QStringList entries;
     for (QAction* a : menus[0]->menu()->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(entries, (QStringList{QStringLiteral("기보열기"), QStringLiteral("-"), QStringLiteral("전설의기록"),
-                                   QStringLiteral("-"), QStringLiteral("종료")}));
+                                   QStringLiteral("-"), QStringLiteral("지금 판을 그림으로 저장"),
+                                   QStringLiteral("이 판을 움직이는 그림으로 저장"), QStringLiteral("-"),
+                                   QStringLiteral("종료")}));
 
     // The board at the top-left corner at its own size; the record tabs right of it.
     const QPoint boardAt = w.view()->mapTo(&w, QPoint(0, 0));
@@ -430,6 +435,54 @@ void TstWindow::minimisedWindowIsSilent() {
     QVERIFY(!w.sounds()->audible(true));
     w.showNormal();
     QTRY_VERIFY_WITH_TIMEOUT(w.sounds()->audible(false), 5000);
+}
+
+// The menu makes a picture of the board at the move shown and an animation of the hand up to
+// there, for the record being replayed; only while one is.
+void TstWindow::pictureAndAnimationFromTheMenu() {
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* picture = w.findChild<QAction*>(QStringLiteral("mnuPICTURE"));
+    auto* animation = w.findChild<QAction*>(QStringLiteral("mnuANIMATION"));
+    QVERIFY(picture && animation);
+    QVERIFY(!picture->isEnabled() && !animation->isEnabled());
+    // A hand of many moves, generated.
+    QProcess gen;
+    gen.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), {QStringLiteral("generate"), QStringLiteral("--count"), QStringLiteral("1"),
+                                                         QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--out"), dir_.filePath(QStringLiteral("hands"))});
+    QVERIFY(gen.waitForFinished(60000));
+    GameRecord hand;
+    const QStringList made = QDir(dir_.filePath(QStringLiteral("hands"))).entryList({QStringLiteral("*.gbo")});
+    QVERIFY(!made.isEmpty());
+    QVERIFY(ReadRecordFile(dir_.filePath(QStringLiteral("hands/")) + made.first(), hand));
+    QSignalSpy moved(w.replay(), &ReplayController::movePlayed);
+    w.replay()->start(hand);
+    QTRY_VERIFY_WITH_TIMEOUT(moved.count() >= 3, 10000);
+    w.replay()->pause();
+    QVERIFY(picture->isEnabled());
+    const int move = w.replay()->session().movesPerformed();
+
+    // Cancelled: nothing is written.
+    picture->trigger();
+    QCOMPARE(dialogs.saveFiles.size(), 1);
+    QVERIFY(dialogs.saveFiles[0].folder.startsWith(w.folders().ExportDir));
+    QVERIFY(dialogs.saveFiles[0].folder.endsWith(QStringLiteral("-%1.png").arg(move)));
+
+    QTemporaryDir out;
+    dialogs.fileToSave = out.filePath(QStringLiteral("board.png"));
+    picture->trigger();
+    const QImage png(dialogs.fileToSave);
+    QCOMPARE(png.size(), QSize(800, 575));
+    dialogs.fileToSave = out.filePath(QStringLiteral("hand.gif"));
+    animation->trigger();
+    QImageReader gif(dialogs.fileToSave);
+    QVERIFY(gif.supportsAnimation());
+    QVERIFY(gif.imageCount() > 3);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 QTEST_MAIN(TstWindow)
