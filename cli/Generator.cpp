@@ -46,8 +46,6 @@ struct Entry {
         return size >= n && std::memcmp(text + size - n, tail, size_t(n)) == 0;
     }
     QString toString() const { return QString::fromLatin1(text, size); }
-    // The entry as text, for the session (plain ASCII, widened on the way).
-    QString view() const { return toString(); }
 };
 
 // A rough worth of a card to the player who takes it: what a sensible player aims for.
@@ -294,7 +292,7 @@ bool RecordGenerator::Hand::playBonusCards(int m) {
         const bool must = handCards(m, false).count == 0 && waitingBombCard(m) < 0;
         if (!must && !g.chance(85)) return true;
         const Entry move = Entry().add("SP", m).add(bonusCard);
-        session.perform(move.view());
+        session.perform(move.toString());
         noteEvents(session.lastEvents());
         commit(move);
         if (session.settled()) return false;
@@ -398,7 +396,7 @@ Entry RecordGenerator::Hand::composeMove(const Play& play, int m) {
     const int place32 = s().Cards[32].Place;
     if (place32 == OnTable || H == 32 || flip.card == 32 || (play.type == Play::Bomb && hMonth == 9)) {
         ReplaySession trial = session;
-        trial.perform(move.view());
+        trial.perform(move.toString());
         if (trial.state().Cards[32].Place == CapturedBase + m) move.add("GU", g.chance(40) ? 1 : 0);
     }
     return move;
@@ -407,13 +405,13 @@ Entry RecordGenerator::Hand::composeMove(const Play& play, int m) {
 // The move without a call; when it leaves the mover free to call, he calls.
 void RecordGenerator::Hand::performWithCall(Entry& move, int m) {
     ReplaySession trial = session;
-    trial.perform(move.view());
+    trial.perform(move.toString());
     const HandState& t = trial.state();
     if (!trial.settled() && MayCallGoStop(t, m) && t.Players[size_t(m)].MoveCount < 10) {
         const int movesMade = t.Players[size_t(m)].MoveCount;
         const bool go = style.bold || (movesMade < 9 && g.chance(movesMade <= 6 ? 40 : 15));
         move.add(go ? "GO" : "ST");
-        session.perform(move.view());
+        session.perform(move.toString());
     } else {
         session = std::move(trial);
     }
