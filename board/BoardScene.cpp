@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QVariantAnimation>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,22 @@ QPixmap keyed(QImage img, QRgb key) {
             if ((line[x] | 0xff000000u) == key && qAlpha(line[x]) == 255) line[x] = 0;
     }
     return QPixmap::fromImage(img);
+}
+
+// A pixmap of the picture, of the picture's devicePixelRatio.
+QPixmap toPixmap(const QImage& img) {
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(img.devicePixelRatio());
+    return pm;
+}
+
+// The part `r` (in board pixels) of a picture of any devicePixelRatio.
+QImage part(const QImage& img, const QRect& r) {
+    const int s = int(img.devicePixelRatio());
+    if (s <= 1) return img.copy(r);
+    QImage c = img.copy(QRect(r.topLeft() * s, r.size() * s));
+    c.setDevicePixelRatio(s);
+    return c;
 }
 
 // Cuts a sheet into `count` equal cells numbered row by row; `columns` across when the sheet is
@@ -161,18 +178,150 @@ public:
     }
 };
 
-} // namespace
-
-struct BoardScene::Items {
+// The board's pictures at one resolution: those of the game folder's images/ and the compiled-in
+// ones, or the double-size set of images/2x/ and ":/zivi/2x/", each picture of devicePixelRatio 2
+// (a picture missing there, or not of twice the size, is the one of the first set).
+struct PictureSet {
     QImage board;
-    ImageFiles files;
-    // Pictures.
     std::vector<QImage> cardCells;     // the 60 cells of the card sheet
     std::vector<QImage> goPictures;    // go counts 1-9, effects 10-13
     std::vector<QPixmap> missionFrames;
     std::vector<QPixmap> shufflePictures;
-    QImage missionRates, tong, waveOk;
-    QPixmap back, bombCard, ppeokMark[2], voiceIcon[2], burst[4];
+    QImage missionRates, tong, waveOk, flash, emblem;
+    QPixmap back, bombCard, ppeokMark[2], voiceIcon[2], burst[4], leader, result, missionMark[2];
+
+    QPixmap cell(int image) const { // image n of the card sheet is cell n - 1
+        return image >= 1 && image <= int(cardCells.size()) ? toPixmap(cardCells[size_t(image - 1)]) : QPixmap();
+    }
+};
+
+const char* const BurstNames[4] = {zivi::art::kBombBurst1, zivi::art::kBombBurst2, zivi::art::kBombBurst3,
+                                   zivi::art::kBombBurst4};
+
+PictureSet loadPictures(const ImageFiles& files) {
+    PictureSet p;
+    p.board = loadImage(files.Game2);
+    // Pictures cut from the game folder's sheets.
+    const QImage sheet = loadImage(files.Whatoo);
+    p.cardCells = cutSheet(sheet, 60, 15, 4);
+    const QRgb magenta = zivi::art::kMagentaKey;
+    p.goPictures = cutSheet(loadImage(files.GoNum), 13, 13, 1);
+    for (const QImage& c : cutSheet(loadImage(files.Mis), 6, 6, 1)) p.missionFrames.push_back(QPixmap::fromImage(c));
+    for (const QImage& c : cutSheet(loadImage(files.Mix), 2, 2, 1)) p.shufflePictures.push_back(QPixmap::fromImage(c));
+    p.missionRates = loadImage(files.MNum);
+    p.tong = loadImage(files.Tong);
+    p.waveOk = loadImage(files.WaveOk);
+    p.back = p.cell(49);
+    p.bombCard = p.cell(50);
+    if (p.cardCells.size() >= 58) {
+        p.ppeokMark[0] = keyed(p.cardCells[56], magenta);
+        p.ppeokMark[1] = keyed(p.cardCells[57], magenta);
+    }
+    p.voiceIcon[0] = QPixmap(QString::fromLatin1(zivi::art::kVoiceMale));
+    p.voiceIcon[1] = QPixmap(QString::fromLatin1(zivi::art::kVoiceFemale));
+    for (int i = 0; i < 4; ++i) p.burst[i] = QPixmap(QString::fromLatin1(BurstNames[i]));
+    p.flash = QImage(QString::fromLatin1(zivi::art::kFlash));
+    p.emblem = QImage(QString::fromLatin1(zivi::art::kEmblem));
+    p.leader = QPixmap(QString::fromLatin1(zivi::art::kLeader));
+    p.result = QPixmap::fromImage(loadImage(files.Result));
+    p.missionMark[0] = QPixmap::fromImage(loadImage(files.O));
+    p.missionMark[1] = QPixmap::fromImage(loadImage(files.X));
+    return p;
+}
+
+// The double-size set standing for `single`: each picture of `files` (images/2x/) and of ":/zivi/2x/"
+// that is twice the size of its picture in `single`, with devicePixelRatio 2; the others as in
+// `single`.
+PictureSet loadDoubleSize(const ImageFiles& files, const PictureSet& single) {
+    PictureSet p = single;
+    // The picture as the double of one of `singleSize`, or null.
+    auto twice = [](QImage img, QSizeF singleSize) {
+        if (img.isNull() || singleSize.isEmpty() || QSizeF(img.size()) != singleSize * 2) return QImage();
+        img.setDevicePixelRatio(2);
+        return img;
+    };
+    auto image = [&](const QString& file, const QImage& one) {
+        const QImage img = twice(loadImage(file), one.deviceIndependentSize());
+        return img.isNull() ? one : img;
+    };
+    auto pixmap = [&](const QImage& img, const QPixmap& one) {
+        const QImage two = twice(img, one.deviceIndependentSize());
+        return two.isNull() ? one : toPixmap(two);
+    };
+    auto compiled = [&](const char* name, const QPixmap& one) {
+        return pixmap(QImage(zivi::art::DoubleSizeName(name)), one);
+    };
+    // A sheet's cells standing for `one`'s: all of them, or none.
+    auto cells = [&](const QString& file, int longSide, int shortSide, const auto& one) {
+        std::vector<QImage> c = cutSheet(loadImage(file), int(one.size()), longSide, shortSide);
+        for (size_t i = 0; i < c.size(); ++i) {
+            c[i] = twice(c[i], one[i].deviceIndependentSize());
+            if (c[i].isNull()) return std::vector<QImage>();
+        }
+        return c;
+    };
+    p.board = image(files.Game2, single.board);
+    if (auto c = cells(files.Whatoo, 15, 4, single.cardCells); c.size() >= 58) {
+        p.cardCells = c;
+        p.back = p.cell(49);
+        p.bombCard = p.cell(50);
+        p.ppeokMark[0] = keyed(p.cardCells[56], zivi::art::kMagentaKey);
+        p.ppeokMark[1] = keyed(p.cardCells[57], zivi::art::kMagentaKey);
+        for (QPixmap& mark : p.ppeokMark) mark.setDevicePixelRatio(2);
+    }
+    if (auto c = cells(files.GoNum, 13, 1, single.goPictures); !c.empty()) p.goPictures = c;
+    if (auto c = cells(files.Mis, 6, 1, single.missionFrames); !c.empty()) {
+        p.missionFrames.clear();
+        for (const QImage& frame : c) p.missionFrames.push_back(toPixmap(frame));
+    }
+    if (auto c = cells(files.Mix, 2, 1, single.shufflePictures); !c.empty()) {
+        p.shufflePictures.clear();
+        for (const QImage& frame : c) p.shufflePictures.push_back(toPixmap(frame));
+    }
+    p.missionRates = image(files.MNum, single.missionRates);
+    p.tong = image(files.Tong, single.tong);
+    p.waveOk = image(files.WaveOk, single.waveOk);
+    p.voiceIcon[0] = compiled(zivi::art::kVoiceMale, single.voiceIcon[0]);
+    p.voiceIcon[1] = compiled(zivi::art::kVoiceFemale, single.voiceIcon[1]);
+    for (int i = 0; i < 4; ++i) p.burst[i] = compiled(BurstNames[i], single.burst[i]);
+    auto compiledImage = [&](const char* name, const QImage& one) {
+        const QImage two = twice(QImage(zivi::art::DoubleSizeName(name)), one.deviceIndependentSize());
+        return two.isNull() ? one : two;
+    };
+    p.flash = compiledImage(zivi::art::kFlash, single.flash);
+    p.emblem = compiledImage(zivi::art::kEmblem, single.emblem);
+    p.leader = compiled(zivi::art::kLeader, single.leader);
+    p.result = pixmap(loadImage(files.Result), single.result);
+    p.missionMark[0] = pixmap(loadImage(files.O), single.missionMark[0]);
+    p.missionMark[1] = pixmap(loadImage(files.X), single.missionMark[1]);
+    return p;
+}
+
+// What a bomb picture shows: a frame of the burst, or the bomb card at a size.
+struct BombShown {
+    int frame = -1; // 0-3: a frame of the burst
+    QSize size{size::BombW, size::BombH};
+};
+
+} // namespace
+
+struct BoardScene::Items {
+    QString imageDir;
+    ImageFiles files;
+    // Pictures: the set of images/ and, once the board was shown larger, the double-size set.
+    PictureSet single;
+    std::optional<PictureSet> doubled;
+    int scale = 1; // the set drawn now: 1, or 2 for the double-size one
+    const PictureSet& pics() const { return scale == 2 && doubled ? *doubled : single; }
+    // What the items show, to show it again from the other set.
+    std::array<int, CardCount> markOf;  // the ppeok mark's player over each card, -1 none
+    std::array<std::array<BombShown, BombImages>, 2> bombShown{};
+    int voiceOf[2] = {-1, -1}; // the voice icon of each player: 0 male, 1 female, -1 none yet
+    int effectPicture = -1;    // the effect sprite's picture (index into goPictures), -1 none
+    int shufflePicture = 0;    // 1 or 2 once shown
+    int missionFrame = 0;      // the mission box's frame (1-6), 0 none yet
+    std::optional<act::MissionShow> missionShow; // the cards and rate drawn over it
+    std::optional<act::CommonPanel> commonShown;
     // Items.
     std::array<CardItem*, CardCount> cards{};
     std::array<std::array<QGraphicsPixmapItem*, BombImages>, 2> bombs{};
@@ -207,8 +356,15 @@ struct BoardScene::Items {
     qreal topZ = ZCards;
     QList<QAbstractAnimation*> running;
 
-    QPixmap cell(int image) const { // image n of the card sheet is cell n - 1
-        return image >= 1 && image <= int(cardCells.size()) ? QPixmap::fromImage(cardCells[size_t(image - 1)]) : QPixmap();
+    QPixmap cell(int image) const { return pics().cell(image); }
+    QPixmap bombPicture(const BombShown& b) const {
+        const PictureSet& p = pics();
+        if (b.frame >= 0 && b.frame < 4) return p.burst[b.frame];
+        const qreal s = p.bombCard.devicePixelRatio();
+        if (s == 1) return p.bombCard.scaled(b.size.width(), b.size.height());
+        QPixmap pm = p.bombCard.scaled(qRound(b.size.width() * s), qRound(b.size.height() * s));
+        pm.setDevicePixelRatio(s);
+        return pm;
     }
     static int faceImage(int card) { return card < 48 ? card + 1 : card + 4; }
     LabelItem* label(LabelId id, int player) const {
@@ -219,33 +375,16 @@ struct BoardScene::Items {
 BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsScene(parent), d(std::make_unique<Items>()) {
     setSceneRect(0, 0, Width, Height);
     setItemIndexMethod(QGraphicsScene::NoIndex); // cards move all the time
+    d->imageDir = folders.ImageDir;
     d->files = MakeImageFiles(folders.ImageDir);
-    d->board = loadImage(d->files.Game2);
-
-    // Pictures cut from the game folder's sheets.
-    const QImage sheet = loadImage(d->files.Whatoo);
-    d->cardCells = cutSheet(sheet, 60, 15, 4);
+    d->single = loadPictures(d->files);
+    d->markOf.fill(-1);
+    const PictureSet& pics = d->single;
     const QRgb magenta = zivi::art::kMagentaKey;
-    d->goPictures = cutSheet(loadImage(d->files.GoNum), 13, 13, 1);
-    for (const QImage& c : cutSheet(loadImage(d->files.Mis), 6, 6, 1)) d->missionFrames.push_back(QPixmap::fromImage(c));
-    for (const QImage& c : cutSheet(loadImage(d->files.Mix), 2, 2, 1)) d->shufflePictures.push_back(QPixmap::fromImage(c));
-    d->missionRates = loadImage(d->files.MNum);
-    d->tong = loadImage(d->files.Tong);
-    d->waveOk = loadImage(d->files.WaveOk);
-    d->back = d->cell(49);
-    d->bombCard = d->cell(50);
-    if (d->cardCells.size() >= 58) {
-        d->ppeokMark[0] = keyed(d->cardCells[56], magenta);
-        d->ppeokMark[1] = keyed(d->cardCells[57], magenta);
-    }
-    d->voiceIcon[0] = QPixmap(QString::fromLatin1(zivi::art::kVoiceMale));
-    d->voiceIcon[1] = QPixmap(QString::fromLatin1(zivi::art::kVoiceFemale));
-    const char* burst[4] = {zivi::art::kBombBurst1, zivi::art::kBombBurst2, zivi::art::kBombBurst3, zivi::art::kBombBurst4};
-    for (int i = 0; i < 4; ++i) d->burst[i] = QPixmap(QString::fromLatin1(burst[i]));
 
     // Cards, hidden until dealt.
     for (int c = 0; c < CardCount; ++c) {
-        auto* item = new CardItem(d->cell(Items::faceImage(c)), d->back);
+        auto* item = new CardItem(d->cell(Items::faceImage(c)), pics.back);
         item->setZValue(ZCards);
         item->hide();
         addItem(item);
@@ -253,7 +392,7 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     }
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < BombImages; ++i) {
-            auto* b = addPixmap(d->bombCard.scaled(size::BombW, size::BombH));
+            auto* b = addPixmap(d->bombPicture(BombShown{}));
             b->setZValue(ZBombs);
             b->hide();
             d->bombs[size_t(p)][size_t(i)] = b;
@@ -271,17 +410,17 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
         addItem(s);
         return s;
     };
-    d->flash = sprite({56, 75}, EffectSprite::Natural, magenta, QImage(QString::fromLatin1(zivi::art::kFlash)), ZOverlay - 1);
+    d->flash = sprite({56, 75}, EffectSprite::Natural, magenta, pics.flash, ZOverlay - 1);
     d->flash->hide();
     d->effect = sprite({size::EffectW, size::EffectH}, EffectSprite::Tiled, magenta, QImage(), ZOverlay);
     d->effect->hide();
-    d->emblem = sprite({153, 151}, EffectSprite::Natural, zivi::art::kEmblemKey, QImage(QString::fromLatin1(zivi::art::kEmblem)), ZOverlay);
+    d->emblem = sprite({153, 151}, EffectSprite::Natural, zivi::art::kEmblemKey, pics.emblem, ZOverlay);
     d->emblem->setPos(EmblemAt);
     d->emblem->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     d->emblem->setCursor(Qt::PointingHandCursor);
     connect(d->emblem, &EffectSprite::pressed, this, &BoardScene::emblemPressed);
     connect(d->emblem, &EffectSprite::clicked, this, &BoardScene::emblemClicked);
-    d->leader = addPixmap(QPixmap(QString::fromLatin1(zivi::art::kLeader)));
+    d->leader = addPixmap(pics.leader);
     d->leader->setPos(place::LeaderX, place::LeaderY0);
     d->leader->setZValue(ZLabels);
 
@@ -320,16 +459,16 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     addItem(d->slogan);
 
     // The mission box with its title and marks.
-    d->missionBox = addPixmap(d->missionFrames.size() == 6 ? d->missionFrames[5] : QPixmap());
+    d->missionBox = addPixmap(pics.missionFrames.size() == 6 ? pics.missionFrames[5] : QPixmap());
+    if (pics.missionFrames.size() == 6) d->missionFrame = 6;
     d->missionBox->setPos(MissionBoxAt);
     d->missionBox->setZValue(ZBombs);
     auto* missionTitle = new LabelItem(yellow, 12, Qt::AlignHCenter, MissionTitleRect.width());
     missionTitle->setParentItem(d->missionBox);
     missionTitle->setAt(MissionTitleRect.x(), MissionTitleRect.y());
     d->labels[size_t(LabelId::MissionTitle)][0] = missionTitle;
-    const QString marks[2] = {d->files.O, d->files.X};
     for (int i = 0; i < 2; ++i) {
-        d->missionMarks[i] = new QGraphicsPixmapItem(QPixmap::fromImage(loadImage(marks[i])), d->missionBox);
+        d->missionMarks[i] = new QGraphicsPixmapItem(pics.missionMark[i], d->missionBox);
         d->missionMarks[i]->setPos(MissionMarkAt);
         d->missionMarks[i]->setZValue(1);
         d->missionMarks[i]->hide();
@@ -351,7 +490,7 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     d->resultShadow->setZValue(ZPanel - 1);
     d->resultShadow->hide();
     d->result = new ClickablePixmap;
-    d->result->setPixmap(QPixmap::fromImage(loadImage(d->files.Result)));
+    d->result->setPixmap(pics.result);
     d->result->setPos(ResultPanelAt);
     d->result->setZValue(ZPanel);
     d->result->hotArea = ResultCloseRect;
@@ -428,14 +567,66 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
 
 BoardScene::~BoardScene() = default;
 
-const QImage& BoardScene::boardPicture() const { return d->board; }
+const QImage& BoardScene::boardPicture() const { return d->pics().board; }
 
 void BoardScene::drawBackground(QPainter* painter, const QRectF& rect) {
-    if (d->board.isNull()) {
+    const QImage& board = d->pics().board;
+    if (board.isNull()) {
         painter->fillRect(rect, QColor(20, 70, 40));
         return;
     }
-    painter->drawImage(rect, d->board, rect);
+    const qreal s = board.devicePixelRatio();
+    painter->drawImage(rect, board, s == 1 ? rect : QRectF(rect.topLeft() * s, rect.size() * s));
+}
+
+void BoardScene::setDisplayScale(qreal scale) {
+    const int wanted = scale > DoubleSizeAbove ? 2 : 1;
+    if (wanted == d->scale) return;
+    if (wanted == 2 && !d->doubled)
+        d->doubled =
+            loadDoubleSize(MakeImageFiles(d->imageDir + QLatin1String(zivi::art::kDoubleSizeFolder)), d->single);
+    d->scale = wanted;
+    showPictures();
+}
+
+int BoardScene::pictureScale() const { return d->scale; }
+
+// Every item takes its picture from the set drawn now; places, sizes, stacking, visibility and
+// running animations stay as they are.
+void BoardScene::showPictures() {
+    const PictureSet& p = d->pics();
+    invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
+    for (int c = 0; c < CardCount; ++c) {
+        CardItem* item = d->cards[size_t(c)];
+        item->setPictures(d->cell(Items::faceImage(c)), p.back);
+        const int mark = d->markOf[size_t(c)];
+        item->setMark(mark == 0 || mark == 1 ? p.ppeokMark[mark] : QPixmap());
+    }
+    for (int pl = 0; pl < 2; ++pl)
+        for (int i = 0; i < BombImages; ++i)
+            d->bombs[size_t(pl)][size_t(i)]->setPixmap(d->bombPicture(d->bombShown[size_t(pl)][size_t(i)]));
+    d->flash->setPicture(p.flash);
+    d->emblem->setPicture(p.emblem);
+    if (d->effectPicture >= 0 && d->effectPicture < int(p.goPictures.size()))
+        d->effect->setPicture(p.goPictures[size_t(d->effectPicture)]);
+    d->leader->setPixmap(p.leader);
+    for (int pl = 0; pl < 2; ++pl)
+        if (d->voiceOf[pl] >= 0) d->voiceIcons[size_t(pl)]->setPixmap(p.voiceIcon[d->voiceOf[pl]]);
+    if (d->missionFrame >= 1 && d->missionFrame <= int(p.missionFrames.size())) {
+        const QPixmap& frame = p.missionFrames[size_t(d->missionFrame - 1)];
+        d->missionFace = frame.toImage();
+        d->missionFace.setDevicePixelRatio(frame.devicePixelRatio());
+        d->missionBox->setPixmap(frame);
+        if (d->missionShow) showMission(*d->missionShow);
+    }
+    for (int i = 0; i < 2; ++i) d->missionMarks[i]->setPixmap(p.missionMark[i]);
+    if (d->shufflePicture >= 1 && d->shufflePicture <= int(p.shufflePictures.size()))
+        d->shuffle->setPixmap(p.shufflePictures[size_t(d->shufflePicture - 1)]);
+    d->result->setPixmap(p.result);
+    if (d->result->isVisible()) showResultPanel(true);
+    if (d->commonShown && d->common->isVisible()) showCommonPanel(*d->commonShown);
+    if (d->peekCard >= 0) d->peek->setPixmap(d->cell(Items::faceImage(d->peekCard)));
+    RenewDropShadows(this, p.board);
 }
 
 QGraphicsProxyWidget* BoardScene::addPanel(QWidget* widget, QPoint at) {
@@ -464,6 +655,7 @@ void BoardScene::raise(QGraphicsItem* item) {
 // ---- what the timeline shows ----
 
 void BoardScene::resetBoard(int leaderX, int leaderY) {
+    d->markOf.fill(-1);
     for (CardItem* c : d->cards) {
         c->hide();
         c->setMark({});
@@ -490,7 +682,7 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
     d->resultTitle->setText(QString());
     d->resultBody->setLines(QString());
     for (auto* m : d->missionMarks) m->hide();
-    if (d->missionFrames.size() == 6 && d->missionBox->isVisible()) showMissionFrame(6);
+    if (d->pics().missionFrames.size() == 6 && d->missionBox->isVisible()) showMissionFrame(6);
     d->leader->setPos(leaderX, leaderY);
     d->emblem->show();
     setResultNote(QString());
@@ -501,8 +693,10 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
 void BoardScene::setEmblemVisible(bool visible) { d->emblem->setVisible(visible); }
 
 void BoardScene::showShuffle(int picture) {
-    if (picture >= 1 && picture <= int(d->shufflePictures.size())) {
-        d->shuffle->setPixmap(d->shufflePictures[size_t(picture - 1)]);
+    const PictureSet& p = d->pics();
+    if (picture >= 1 && picture <= int(p.shufflePictures.size())) {
+        d->shufflePicture = picture;
+        d->shuffle->setPixmap(p.shufflePictures[size_t(picture - 1)]);
         d->shuffle->show();
     } else {
         d->shuffle->hide();
@@ -599,7 +793,8 @@ void BoardScene::markPpeok(int card, int player) {
     if (card < 0 || card >= CardCount || player < 0 || player > 1) return;
     CardItem* c = d->cards[size_t(card)];
     c->setFaceUp(true);
-    c->setMark(d->ppeokMark[player]);
+    d->markOf[size_t(card)] = player;
+    c->setMark(d->pics().ppeokMark[player]);
 }
 
 void BoardScene::showEffect(const act::Effect& e) {
@@ -608,15 +803,18 @@ void BoardScene::showEffect(const act::Effect& e) {
     int picture = e.picture;
     if (e.card < 0) picture = std::min(picture, 9);
     d->effect->hide();
-    if (picture < 1 || picture > int(d->goPictures.size())) return;
+    const PictureSet& p = d->pics();
+    if (picture < 1 || picture > int(p.goPictures.size())) return;
+    d->effectPicture = picture - 1;
     d->effect->setTransparentColor(zivi::art::kMagentaKey);
-    d->effect->setPicture(d->goPictures[size_t(picture - 1)]);
+    d->effect->setPicture(p.goPictures[size_t(picture - 1)]);
     d->effect->setPos(e.x, e.y);
     d->effect->setSize(QSize(e.w, e.h));
     d->effect->show();
 }
 
 void BoardScene::hideEffect() {
+    d->effectPicture = -1;
     d->effect->setPicture(QImage());
     d->effect->hide();
 }
@@ -638,7 +836,8 @@ void BoardScene::setLabel(const act::Label& l) {
     item->setVisible(l.visible);
     if (l.id == LabelId::Nick && l.player >= 0) {
         QGraphicsPixmapItem* icon = d->voiceIcons[size_t(l.player)];
-        icon->setPixmap(d->voiceIcon[l.maleVoice ? 0 : 1]);
+        d->voiceOf[l.player] = l.maleVoice ? 0 : 1;
+        icon->setPixmap(d->pics().voiceIcon[d->voiceOf[l.player]]);
         icon->show();
     }
 }
@@ -647,22 +846,24 @@ void BoardScene::showResultPanel(bool visible) {
     d->result->setVisible(visible);
     d->resultShadow->setVisible(false);
     if (!visible) return;
-    const QRect box(ResultPanelAt, d->result->pixmap().size());
-    d->resultShadow->setPixmap(QPixmap::fromImage(
-        DrawShadow(d->board.copy(box.x(), box.y(), box.width() + 10, box.height() + 10), box.width(), box.height())));
+    const QRect box(ResultPanelAt, d->result->pixmap().deviceIndependentSize().toSize());
+    d->resultShadow->setPixmap(BoardShadow(d->pics().board, box));
     d->resultShadow->setPos(box.topLeft());
     d->resultShadow->show();
 }
 
 void BoardScene::showCommonPanel(const act::CommonPanel& box) {
     if (box.box == CommonBox::Hidden) {
+        d->commonShown.reset();
         d->common->hide();
         d->commonShadow->hide();
         return;
     }
+    d->commonShown = box;
     // The shake picture with the three cards shown, or the four cards of a month.
     const bool shake = box.box == CommonBox::Shake;
-    QImage picture = (shake ? d->waveOk : d->tong).copy();
+    const PictureSet& pics = d->pics();
+    QImage picture = (shake ? pics.waveOk : pics.tong).copy();
     if (picture.isNull()) picture = QImage(223, 148, QImage::Format_ARGB32), picture.fill(QColor(20, 30, 60));
     {
         QPainter p(&picture);
@@ -673,11 +874,10 @@ void BoardScene::showCommonPanel(const act::CommonPanel& box) {
             p.drawPixmap(shake ? 43 + 51 * i : 16 + 51 * i, 66, face);
         }
     }
-    d->common->setPixmap(QPixmap::fromImage(picture));
+    d->common->setPixmap(toPixmap(picture));
     d->common->show();
-    const QRect r(CommonBoxAt, picture.size());
-    d->commonShadow->setPixmap(
-        QPixmap::fromImage(DrawShadow(d->board.copy(r.x(), r.y(), r.width() + 10, r.height() + 10), r.width(), r.height())));
+    const QRect r(CommonBoxAt, picture.deviceIndependentSize().toSize());
+    d->commonShadow->setPixmap(BoardShadow(pics.board, r));
     d->commonShadow->setPos(r.topLeft());
     d->commonShadow->show();
 }
@@ -687,9 +887,13 @@ void BoardScene::showMissionFrame(int frame) {
         d->missionBox->hide();
         return;
     }
-    if (frame >= 1 && frame <= int(d->missionFrames.size())) {
-        d->missionFace = d->missionFrames[size_t(frame - 1)].toImage();
-        d->missionBox->setPixmap(d->missionFrames[size_t(frame - 1)]);
+    const PictureSet& p = d->pics();
+    if (frame >= 1 && frame <= int(p.missionFrames.size())) {
+        d->missionFrame = frame;
+        d->missionShow.reset();
+        d->missionFace = p.missionFrames[size_t(frame - 1)].toImage();
+        d->missionFace.setDevicePixelRatio(p.missionFrames[size_t(frame - 1)].devicePixelRatio());
+        d->missionBox->setPixmap(p.missionFrames[size_t(frame - 1)]);
     }
     if (frame == 6)
         for (auto* m : d->missionMarks) m->hide();
@@ -704,9 +908,12 @@ void BoardScene::showMission(const act::MissionShow& m) {
             if (card >= 0 && card < CardCount) p.drawPixmap(29 + 23 * i, 16, d->cell(Items::faceImage(card)));
         }
         const int x = 55 * m.rate - 110;
-        if (x >= 0 && x + 55 <= d->missionRates.width()) p.drawImage(121, 18, d->missionRates.copy(x, 0, 55, 55));
+        const QImage& rates = d->pics().missionRates;
+        if (x >= 0 && x + 55 <= rates.deviceIndependentSize().width())
+            p.drawImage(121, 18, part(rates, QRect(x, 0, 55, 55)));
     }
-    d->missionBox->setPixmap(QPixmap::fromImage(picture));
+    d->missionShow = m;
+    d->missionBox->setPixmap(toPixmap(picture));
 }
 
 void BoardScene::showMissionMark(MissionMarkKind mark) {
@@ -716,7 +923,9 @@ void BoardScene::showMissionMark(MissionMarkKind mark) {
 void BoardScene::placeBombMarker(const act::BombMarker& b) {
     if (b.player < 0 || b.player > 1 || b.image < 0 || b.image >= BombImages) return;
     QGraphicsPixmapItem* item = d->bombs[size_t(b.player)][size_t(b.image)];
-    item->setPixmap(d->bombCard.scaled(b.w, b.h));
+    BombShown& shown = d->bombShown[size_t(b.player)][size_t(b.image)];
+    shown = BombShown{-1, QSize(b.w, b.h)};
+    item->setPixmap(d->bombPicture(shown));
     item->setPos(b.x, b.y);
     item->show();
     raise(item);
@@ -738,13 +947,15 @@ QAbstractAnimation* BoardScene::burstBomb(int image, int player, int frameMs) {
     frames->setStartValue(0);
     frames->setEndValue(timings::BombBurstFrames);
     frames->setDuration(frameMs * timings::BombBurstFrames);
-    connect(frames, &QVariantAnimation::valueChanged, this, [this, item](const QVariant& v) {
-        const int f = std::clamp(v.toInt(), 0, 3);
-        item->setPixmap(d->burst[f]);
+    BombShown* shown = &d->bombShown[size_t(player)][size_t(image)];
+    connect(frames, &QVariantAnimation::valueChanged, this, [this, item, shown](const QVariant& v) {
+        shown->frame = std::clamp(v.toInt(), 0, 3);
+        item->setPixmap(d->bombPicture(*shown));
     });
-    connect(frames, &QAbstractAnimation::finished, this, [this, item] {
+    connect(frames, &QAbstractAnimation::finished, this, [this, item, shown] {
         item->hide();
-        item->setPixmap(d->bombCard.scaled(size::BombW, size::BombH));
+        *shown = BombShown{};
+        item->setPixmap(d->bombPicture(*shown));
     });
     item->show();
     frames->start(QAbstractAnimation::DeleteWhenStopped);
@@ -844,7 +1055,8 @@ void BoardScene::snapTo(const HandState& s) {
         item->setPos(s.Cards[size_t(c)].X, s.Cards[size_t(c)].Y);
         item->setCardSize(pic.W, pic.H);
         item->setFaceUp(pic.Face);
-        item->setMark(pic.PpeokMark == 0 || pic.PpeokMark == 1 ? d->ppeokMark[pic.PpeokMark] : QPixmap());
+        d->markOf[size_t(c)] = pic.PpeokMark == 0 || pic.PpeokMark == 1 ? pic.PpeokMark : -1;
+        item->setMark(d->markOf[size_t(c)] >= 0 ? d->pics().ppeokMark[d->markOf[size_t(c)]] : QPixmap());
         item->setVisible(pic.Visible);
         raise(item);
     }
@@ -868,7 +1080,8 @@ void BoardScene::snapTo(const HandState& s) {
         };
         show(LabelId::Nick, pl.Nick, l.PanelShown);
         d->labels[size_t(LabelId::Nick)][size_t(p + 1)]->setAt(place::PanelX, p == 0 ? place::NickY0 : place::NickY1);
-        d->voiceIcons[size_t(p)]->setPixmap(d->voiceIcon[pl.Voice == QLatin1Char('M') ? 0 : 1]);
+        d->voiceOf[p] = pl.Voice == QLatin1Char('M') ? 0 : 1;
+        d->voiceIcons[size_t(p)]->setPixmap(d->pics().voiceIcon[d->voiceOf[p]]);
         d->voiceIcons[size_t(p)]->setVisible(l.PanelShown);
         d->label(LabelId::Money, p)->setAt(place::PanelX, p == 0 ? place::MoneyY0 : place::MoneyY1);
         d->label(LabelId::Record, p)->setAt(place::PanelX, p == 0 ? place::RecordY0 : place::RecordY1);

@@ -28,11 +28,21 @@ public:
     explicit BoardScene(const AppFolders& folders, QObject* parent = nullptr);
     ~BoardScene() override;
 
-    // The board picture as loaded (what a panel's shadow darkens).
+    // The board picture drawn now (what a panel's shadow darkens): the one of images/, or the
+    // double-size one (devicePixelRatio 2) while the board is shown larger.
     const QImage& boardPicture() const;
 
+    // The board is shown at `scale` times its size. Above DoubleSizeAbove it is drawn from the
+    // double-size pictures (images/2x/ and the compiled-in ones, read the first time they are
+    // needed; a picture missing there is drawn from its picture of images/), else from those of
+    // images/. Nothing changes place or size on the board, and running animations go on.
+    static constexpr qreal DoubleSizeAbove = 1.25;
+    void setDisplayScale(qreal scale);
+    // The pictures drawn now: 1, or 2 for the double-size set.
+    int pictureScale() const;
+
     // A widget shown over the board with its top-left corner at `at` (the record info panel at
-    // 183, 64; the ad panel at 587, 261); hidden until the caller shows it.
+    // 183, 64); hidden until the caller shows it.
     QGraphicsProxyWidget* addPanel(QWidget* widget, QPoint at);
     // The slogan line at the bottom right of the board.
     void setSlogan(const QString& text);
@@ -119,4 +129,5 @@ private:
     struct Items;
     std::unique_ptr<Items> d;
     void raise(QGraphicsItem* item);
+    void showPictures();
 };

@@ -1,5 +1,6 @@
 #include "board/BoardView.h"
 
+#include "board/BoardScene.h"
 #include "board/Timings.h"
 
 #include <QResizeEvent>
@@ -21,6 +22,9 @@ BoardGraphicsView::BoardGraphicsView(QGraphicsScene* scene, QWidget* parent) : Q
     settle_.setSingleShot(true);
     settle_.setInterval(timings::ResizeSettleMs);
     connect(&settle_, &QTimer::timeout, this, &BoardGraphicsView::fitBoard);
+    // The board's pictures follow its scale (the double-size set when it is shown larger).
+    if (auto* board = qobject_cast<BoardScene*>(scene))
+        connect(this, &BoardGraphicsView::boardScaled, board, &BoardScene::setDisplayScale);
 }
 
 qreal BoardGraphicsView::fittingScale() const {
@@ -34,6 +38,7 @@ void BoardGraphicsView::fitBoard() {
     const qreal s = fittingScale();
     if (qFuzzyCompare(s, boardScale())) return;
     setTransform(QTransform::fromScale(s, s));
+    emit boardScaled(s);
 }
 
 void BoardGraphicsView::resizeEvent(QResizeEvent* event) {

@@ -3,7 +3,8 @@
 // shows it): no frame, no scroll bars, the board's top-left corner at the view's. At the window's
 // design size the board is drawn pixel for pixel; when the view grows, the board grows with it and
 // keeps its proportions (scaled a moment after the last change of size, so that
-// dragging the window's edge does not rescale it at every step).
+// dragging the window's edge does not rescale it at every step). A board scene shown here follows
+// the scale with its pictures (BoardScene::setDisplayScale).
 
 #include <QGraphicsView>
 #include <QTimer>
@@ -19,6 +20,10 @@ public:
     qreal fittingScale() const;
     // Scales the board to the view's size now.
     void fitBoard();
+
+signals:
+    // The board is now drawn at this scale (after fitBoard changed it).
+    void boardScaled(qreal scale);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

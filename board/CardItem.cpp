@@ -12,9 +12,15 @@ QRectF CardItem::boundingRect() const { return QRectF(QPointF(0, 0), QSizeF(size
 void CardItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QPixmap& picture = faceShown() ? face_ : back_;
     const QRect target(QPoint(0, 0), size_);
-    if (picture.size() != size_) painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (picture.deviceIndependentSize() != QSizeF(size_)) painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, picture);
     if (!mark_.isNull()) painter->drawPixmap(target, mark_);
+}
+
+void CardItem::setPictures(const QPixmap& face, const QPixmap& back) {
+    face_ = face;
+    back_ = back;
+    update();
 }
 
 void CardItem::setFaceUp(bool up) {

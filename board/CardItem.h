@@ -1,6 +1,8 @@
 #pragma once
 // One card on the board: its face and back, the size it is drawn at (36 x 55, or 15 x 23 in the
-// upper player's hand), and the ppeok mark laid over it. Its position is animatable.
+// upper player's hand), and the ppeok mark laid over it. Its position is animatable. The pictures
+// may be of any resolution: each is drawn into the card's rectangle (a double-size picture, of
+// devicePixelRatio 2, keeps its detail when the board is shown larger).
 
 #include <QGraphicsObject>
 #include <QPixmap>
@@ -9,6 +11,9 @@ class CardItem : public QGraphicsObject {
     Q_OBJECT
 public:
     CardItem(const QPixmap& face, const QPixmap& back, QGraphicsItem* parent = nullptr);
+
+    // Other pictures of the same face and back (the card's place, size and state stay).
+    void setPictures(const QPixmap& face, const QPixmap& back);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -15,6 +15,7 @@ void EffectSprite::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
 
 void EffectSprite::setPicture(const QImage& picture, bool resize) {
     picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_ARGB32);
+    picture_.setDevicePixelRatio(picture.devicePixelRatio());
     if (picture_.isNull()) {
         key_ = 0;
         surface_ = QImage();
@@ -22,7 +23,7 @@ void EffectSprite::setPicture(const QImage& picture, bool resize) {
         return;
     }
     if (sync_) key_ = picture_.pixel(0, 0) & 0xffffff;
-    if (resize && style_ == Natural) setSize(picture_.size());
+    if (resize && style_ == Natural) setSize(picture_.deviceIndependentSize().toSize());
     render();
 }
 
@@ -50,8 +51,12 @@ void EffectSprite::setSize(QSize size) {
 // see-through.
 void EffectSprite::render() {
     if (picture_.isNull()) return;
-    const QSize size = style_ == Natural ? picture_.size() : size_;
-    QImage buffer(size, QImage::Format_ARGB32);
+    // Drawn in board pixels, at the picture's own resolution.
+    const qreal ratio = picture_.devicePixelRatio();
+    const QSize pictureSize = picture_.deviceIndependentSize().toSize();
+    const QSize size = style_ == Natural ? pictureSize : size_;
+    QImage buffer(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32);
+    buffer.setDevicePixelRatio(ratio);
     buffer.fill(Qt::transparent);
     {
         QPainter p(&buffer);
@@ -60,8 +65,8 @@ void EffectSprite::render() {
         } else if (style_ == Stretched) {
             p.drawImage(QRect(QPoint(0, 0), size), picture_);
         } else {
-            for (int y = 0; y < size.height(); y += picture_.height())
-                for (int x = 0; x < size.width(); x += picture_.width()) p.drawImage(x, y, picture_);
+            for (int y = 0; y < size.height(); y += pictureSize.height())
+                for (int x = 0; x < size.width(); x += pictureSize.width()) p.drawImage(x, y, picture_);
         }
     }
     for (int y = 0; y < buffer.height(); ++y) {

@@ -3,7 +3,9 @@
 // the landing flash and the go and card-effect pictures. It shows one picture drawn at its own
 // size (style 0), tiled over the sprite (1) or stretched over it (2), with every pixel of its
 // transparent colour see-through; with the sync flag that colour is taken from the picture's
-// top-left pixel whenever a picture is set.
+// top-left pixel whenever a picture is set. Sizes are in board pixels: a picture of
+// devicePixelRatio 2 (the double-size set) counts as half its pixel size and is drawn with all its
+// detail, so it takes the same place as the picture of ratio 1 it stands for.
 
 #include <QGraphicsObject>
 #include <QImage>
@@ -33,7 +35,8 @@ public:
     void setSize(QSize size);
     QSize size() const { return size_; }
 
-    // The sprite as drawn: its buffer with the see-through pixels transparent.
+    // The sprite as drawn: its buffer with the see-through pixels transparent (of the picture's
+    // devicePixelRatio).
     const QImage& surface() const { return surface_; }
 
 signals:

@@ -8,6 +8,7 @@
 // that colour (no soft edge mixes into it); the others carry real alpha.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 namespace zivi::art {
@@ -39,6 +40,18 @@ inline constexpr char kModeOnline[] = ":/zivi/mode_online.png";
 inline constexpr char kLeader[] = ":/zivi/leader.png";
 // The viewer's program icon, 64 x 64.
 inline constexpr char kViewerIcon[] = ":/zivi/icon.png";
+
+// The board's double-size set: the viewer's pictures that lie on the board (the emblem, the landing
+// flash, the bomb burst, the voice icons and the leader mark) drawn anew at twice their width and
+// height, under ":/zivi/2x/" with the same file names and keys. The board shows them when it is
+// drawn larger than its own size.
+inline constexpr const char* kViewerBoardPictures[] = {kEmblem,     kFlash,      kBombBurst1,  kBombBurst2, kBombBurst3,
+                                                       kBombBurst4, kVoiceMale,  kVoiceFemale, kLeader};
+inline QString DoubleSizeName(const char* name) // ":/zivi/2x/flash.png" for kFlash
+{
+    QString n = QString::fromLatin1(name);
+    return n.insert(n.lastIndexOf(QLatin1Char('/')) + 1, QLatin1String("2x/"));
+}
 
 // Ad manager: the game-screen picture (229 x 402; the ad lies at 15,166, 210 x 70), the
 // administrator hint (424 x 300) and the program icon (64 x 64).
@@ -79,6 +92,9 @@ inline constexpr PictureResource kAdManagerPictures[] = {
 //  MIS.jpg     6 frames of 210 x 115 in one row; MNUM.gif 5 cells of 55 x 55 (rates 2 to 6).
 //  MIX.JPG     2 frames of 135 x 136 in one row.
 //  O.gif, X.gif 44 x 44 with a transparent index outside the mark.
+// Its sub-folder 2x/ holds the board's double-size set: every one of these files under the same
+// name, drawn anew at twice the width and height (cells of 72 x 110, 260 x 180, ...).
+inline constexpr char kDoubleSizeFolder[] = "2x/";
 inline constexpr int kCardSheetColumns = 15;
 inline constexpr int kCardSheetRows = 4;
 

@@ -1194,11 +1194,14 @@ void DrawCardOutline(QPainter& p) { DrawCardOutlineIn(p); }
 
 QPainterPath CardClipPath() { return CardShape(1.0); }
 
-QImage CardFace(int card) { return CardFaceScaled(card, kCardWidth, kCardHeight); }
-QImage CardBack() { return CardBackScaled(kCardWidth, kCardHeight); }
-QImage BombCard() { return RenderCard(kCardWidth, kCardHeight, kFace, [](Painter& p) { DrawBomb(p); }); }
+QImage CardFace(int card, int scale) { return CardFaceScaled(card, kCardWidth * scale, kCardHeight * scale); }
+QImage CardBack(int scale) { return CardBackScaled(kCardWidth * scale, kCardHeight * scale); }
+QImage BombCard(int scale)
+{
+    return RenderCard(kCardWidth * scale, kCardHeight * scale, kFace, [](Painter& p) { DrawBomb(p); });
+}
 
-QImage PpeokMark(int player)
+QImage PpeokMark(int player, int scale)
 {
     const QColor ink = player == 0 ? QColor(220, 30, 30) : QColor(30, 80, 220);
     const QImage img = Supersample(kCardWidth, kCardHeight, 6, [&](Painter& p) {
@@ -1212,27 +1215,28 @@ QImage PpeokMark(int player)
         p.drawEllipse(QPointF(0, 0), 13.5, 13.5);
         OutlinedText(p, QRectF(-14, -14, 28, 28), QStringLiteral("뻑"), SansFont(17, true), ink, Qt::white, 1.3);
         p.restore();
-    });
+    }, scale);
     return FlattenOnKey(img, kMagenta, Qt::white);
 }
 
-QImage CardSheet()
+QImage CardSheet(int scale)
 {
-    QImage sheet(kCardWidth * kSheetColumns, kCardHeight * kSheetRows, QImage::Format_RGB32);
+    const int w = kCardWidth * scale, h = kCardHeight * scale;
+    QImage sheet(w * kSheetColumns, h * kSheetRows, QImage::Format_RGB32);
     sheet.fill(kMagenta);
     QPainter p(&sheet);
     auto put = [&](int image, const QImage& cell) {
         const int index = image - 1;
-        p.drawImage((index % kSheetColumns) * kCardWidth, (index / kSheetColumns) * kCardHeight, cell);
+        p.drawImage((index % kSheetColumns) * w, (index / kSheetColumns) * h, cell);
     };
     for (int card = 0; card < 48; ++card)
-        put(card + 1, CardFace(card));
-    put(49, CardBack());
-    put(50, BombCard());
+        put(card + 1, CardFace(card, scale));
+    put(49, CardBack(scale));
+    put(50, BombCard(scale));
     for (int card = 48; card <= 52; ++card)
-        put(card + 4, CardFace(card));
-    put(57, PpeokMark(0));
-    put(58, PpeokMark(1));
+        put(card + 4, CardFace(card, scale));
+    put(57, PpeokMark(0, scale));
+    put(58, PpeokMark(1, scale));
     return sheet;
 }
 

@@ -13,11 +13,12 @@ constexpr int kCardHeight = 55;
 constexpr int kSheetColumns = 15;
 constexpr int kSheetRows = 4;
 
-QImage CardFace(int card);          // cards 0-52, 36 x 55
-QImage CardBack();                  // 36 x 55
-QImage BombCard();                  // 36 x 55
-QImage PpeokMark(int player);       // 36 x 55 on magenta
-QImage CardSheet();                 // 15 x 4 cells of 36 x 55, numbered row by row
+// With `scale` 2 each picture is drawn at twice its width and height (the double-size set).
+QImage CardFace(int card, int scale = 1); // cards 0-52, 36 x 55
+QImage CardBack(int scale = 1);           // 36 x 55
+QImage BombCard(int scale = 1);           // 36 x 55
+QImage PpeokMark(int player, int scale = 1); // 36 x 55 on magenta
+QImage CardSheet(int scale = 1);          // 15 x 4 cells of 36 x 55, numbered row by row
 
 // A card drawn at any size (used by the board and the other pictures).
 QImage CardFaceScaled(int card, int width, int height);

@@ -2,12 +2,19 @@
 
 #include <QFontMetricsF>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 namespace zivi::art {
 
-QImage Supersample(int width, int height, int factor, const std::function<void(QPainter&)>& draw)
+QImage Supersample(int width, int height, int factor, const std::function<void(QPainter&)>& draw, int scale)
 {
+    scale = std::max(1, scale);
+    if (scale > 1) {
+        factor = std::max(2, (factor + scale - 1) / scale);
+        width *= scale;
+        height *= scale;
+    }
     QImage big(width * factor, height * factor, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
     {
@@ -15,7 +22,7 @@ QImage Supersample(int width, int height, int factor, const std::function<void(Q
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(factor, factor);
+        p.scale(factor * scale, factor * scale);
         draw(p);
     }
     if (factor == 1)
@@ -40,6 +47,14 @@ QImage Supersample(int width, int height, int factor, const std::function<void(Q
         }
     }
     return out;
+}
+
+void DrawScaled(QPainter& p, QPointF at, const QImage& picture, int scale)
+{
+    if (scale <= 1)
+        p.drawImage(at, picture);
+    else
+        p.drawImage(QRectF(at, QSizeF(picture.size()) / scale), picture);
 }
 
 QImage FlattenOnKey(const QImage& picture, QRgb key, QColor edge)

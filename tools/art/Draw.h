@@ -18,8 +18,14 @@ constexpr QRgb kMagenta = 0xffff00ff;
 constexpr QRgb kLightGrey = 0xfff0f0f0; // 240, 240, 240
 
 // Draws at `factor` times the size in the picture's own units and scales down by averaging.
-// The result is ARGB32 (premultiplied) with the alpha the drawing left.
-QImage Supersample(int width, int height, int factor, const std::function<void(QPainter&)>& draw);
+// The result is ARGB32 (premultiplied) with the alpha the drawing left. With `scale` 2 the same
+// drawing, still in width x height units, makes a picture of twice the width and height (the
+// double-size set); it is drawn from a master of about the same resolution as at scale 1 (the
+// factor shrinks by the scale, never below 2), so the double size costs the build little more.
+QImage Supersample(int width, int height, int factor, const std::function<void(QPainter&)>& draw, int scale = 1);
+
+// Draws `picture` with its top-left corner at `at`, `scale` pixels of it to one unit of the painter.
+void DrawScaled(QPainter& p, QPointF at, const QImage& picture, int scale);
 
 // Flattens a picture with alpha onto a key colour: pixels that are mostly transparent become
 // exactly the key, all others opaque (blended over `edge`), so no soft fringe mixes with the key.

@@ -26,12 +26,12 @@ QPainterPath StarPath(QPointF c, qreal outer, qreal inner, int points, qreal tur
     return path;
 }
 
-QImage Emblem()
+QImage Emblem(int scale = 1)
 {
     const int w = 153, h = 151;
-    const QImage face = CardFaceScaled(0, 44, 67);
-    const QImage bird = CardFaceScaled(29, 44, 67);
-    const QImage back = CardBackScaled(44, 67);
+    const QImage face = CardFaceScaled(0, 44 * scale, 67 * scale);
+    const QImage bird = CardFaceScaled(29, 44 * scale, 67 * scale);
+    const QImage back = CardBackScaled(44 * scale, 67 * scale);
     const QImage img = Supersample(w, h, 3, [&](QPainter& p) {
         const QPointF c(76.5, 70);
         QRadialGradient g(c, 66);
@@ -50,7 +50,7 @@ QImage Emblem()
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 90));
             p.drawRoundedRect(QRectF(-20, -31, 44, 67), 4, 4);
-            p.drawImage(QPointF(-22, -33.5), img);
+            DrawScaled(p, QPointF(-22, -33.5), img, scale);
             p.restore();
         };
         card(back, QPointF(56, 66), -20);
@@ -69,11 +69,11 @@ QImage Emblem()
                      QColor(90, 10, 10), 1.2);
         OutlinedText(p, QRectF(0, 134, w, 16), QStringLiteral("클릭하여 기보 열기"), SansFont(11, true),
                      QColor(255, 236, 150), QColor(40, 30, 10), 1.2);
-    });
+    }, scale);
     return FlattenOnKey(img, kLightGrey, QColor(40, 30, 10));
 }
 
-QImage Flash()
+QImage Flash(int scale = 1)
 {
     const QImage img = Supersample(56, 75, 4, [](QPainter& p) {
         const QRectF card(10, 10, 36, 55);
@@ -92,11 +92,11 @@ QImage Flash()
             p.setBrush(QColor(255, 240, 90));
             p.drawPath(StarPath(s, 4.2, 1.2, 4));
         }
-    });
+    }, scale);
     return FlattenOnKey(img, kMagenta, QColor(255, 200, 60));
 }
 
-QImage BombBurst(int frame)
+QImage BombBurst(int frame, int scale = 1)
 {
     return Supersample(36, 55, 4, [frame](QPainter& p) {
         const QPointF c(18, 27.5);
@@ -130,10 +130,10 @@ QImage BombBurst(int frame)
             p.setBrush(QColor(255, 200, 60, 140));
             p.drawEllipse(c, 3, 3);
         }
-    });
+    }, scale);
 }
 
-QImage VoiceIcon(bool male)
+QImage VoiceIcon(bool male, int scale = 1)
 {
     return Supersample(21, 22, 8, [male](QPainter& p) {
         const QColor fill = male ? QColor(40, 110, 220) : QColor(230, 70, 140);
@@ -152,7 +152,7 @@ QImage VoiceIcon(bool male)
             p.drawLine(QPointF(10.5, 12.8), QPointF(10.5, 19.5));
             p.drawLine(QPointF(7.3, 16.3), QPointF(13.7, 16.3));
         }
-    });
+    }, scale);
 }
 
 QImage PersonIcon(QColor colour)
@@ -261,7 +261,7 @@ QImage ModePicture(const QString& text, QColor fill, QColor ink)
     });
 }
 
-QImage Leader()
+QImage Leader(int scale = 1)
 {
     return Supersample(26, 26, 6, [](QPainter& p) {
         p.setPen(QPen(QColor(120, 70, 0), 0.8));
@@ -273,7 +273,7 @@ QImage Leader()
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPath(TextPath(QRectF(0, 0.4, 26, 26), QStringLiteral("선"), SansFont(11.5, true)));
-    });
+    }, scale);
 }
 
 // The program icons are drawn in 64 x 64 units at any size: the same drawing for the pictures
@@ -532,6 +532,19 @@ QMap<QString, QImage> ViewerPictures()
              ModePicture(QStringLiteral("온라인"), QColor(40, 180, 70), Qt::white));
     m.insert(QStringLiteral("leader.png"), Leader());
     m.insert(QStringLiteral("icon.png"), ViewerIcon());
+    return m;
+}
+
+QMap<QString, QImage> ViewerBoardPictures(int scale)
+{
+    QMap<QString, QImage> m;
+    m.insert(QStringLiteral("emblem.png"), Emblem(scale));
+    m.insert(QStringLiteral("flash.png"), Flash(scale));
+    for (int f = 1; f <= 4; ++f)
+        m.insert(QStringLiteral("bomb%1.png").arg(f), BombBurst(f, scale));
+    m.insert(QStringLiteral("voice_m.png"), VoiceIcon(true, scale));
+    m.insert(QStringLiteral("voice_f.png"), VoiceIcon(false, scale));
+    m.insert(QStringLiteral("leader.png"), Leader(scale));
     return m;
 }
 

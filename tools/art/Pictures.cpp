@@ -65,7 +65,7 @@ QImage Opaque(const QImage& img) { return img.convertToFormat(QImage::Format_RGB
 
 QColor MissionPanelColour() { return QColor(26, 38, 74); }
 
-QImage BoardPicture()
+QImage BoardPicture(int scale)
 {
     QImage img = Supersample(800, 575, 2, [](QPainter& p) {
         // playing area
@@ -161,14 +161,14 @@ QImage BoardPicture()
         Panel(p, QRectF(586, 135, 214, 119), 4, QColor(10, 14, 24), kGoldLine, 2);
         Panel(p, QRectF(586, 259, 214, 194), 4, QColor(235, 235, 228), kGoldLine, 2);
         Caption(p, QRectF(586, 259, 214, 194), QStringLiteral("광고"), 30, QColor(0, 0, 0, 40));
-    });
+    }, scale);
     return Opaque(FlattenOn(img, QColor(16, 66, 38)));
 }
 
-QImage MissionFrames()
+QImage MissionFrames(int scale)
 {
     const int w = 210, h = 115;
-    QImage strip(w * 6, h, QImage::Format_RGB32);
+    QImage strip(w * 6 * scale, h * scale, QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter out(&strip);
     auto openBoard = [&](QPainter& p) {
@@ -243,18 +243,18 @@ QImage MissionFrames()
             if (f == 1)
                 OutlinedText(p, QRectF(0, 0, w, h), QStringLiteral("미션!"), SansFont(36, true),
                              QColor(255, 220, 90), QColor(60, 10, 10), 2.5);
-        });
-        out.drawImage((f - 1) * w, 0, FlattenOn(frame, Qt::black));
+        }, scale);
+        out.drawImage((f - 1) * w * scale, 0, FlattenOn(frame, Qt::black));
     }
     return strip;
 }
 
-QImage ShuffleFrames()
+QImage ShuffleFrames(int scale)
 {
     const int w = 135, h = 136;
-    QImage strip(w * 2, h, QImage::Format_RGB32);
+    QImage strip(w * 2 * scale, h * scale, QImage::Format_RGB32);
     QPainter out(&strip);
-    const QImage back = CardBackScaled(40, 61);
+    const QImage back = CardBackScaled(40 * scale, 61 * scale);
     for (int f = 0; f < 2; ++f) {
         const QImage frame = Supersample(w, h, 2, [&](QPainter& p) {
             Felt(p, QRectF(0, 0, w, h), QPointF(w / 2.0, h / 2.0), 100, QColor(44, 130, 80), QColor(16, 66, 38),
@@ -266,7 +266,7 @@ QImage ShuffleFrames()
                 p.save();
                 p.translate(c);
                 p.rotate(angle);
-                p.drawImage(QPointF(-20, -30.5), back);
+                DrawScaled(p, QPointF(-20, -30.5), back, scale);
                 p.restore();
             };
             if (f == 0) {
@@ -282,16 +282,16 @@ QImage ShuffleFrames()
             }
             OutlinedText(p, QRectF(0, h - 26, w, 22), QStringLiteral("섞는 중"), SansFont(13, true),
                          QColor(255, 230, 150), QColor(20, 30, 20), 1.2);
-        });
-        out.drawImage(f * w, 0, FlattenOn(frame, QColor(16, 66, 38)));
+        }, scale);
+        out.drawImage(f * w * scale, 0, FlattenOn(frame, QColor(16, 66, 38)));
     }
     return strip;
 }
 
-QImage GoNumberStrip()
+QImage GoNumberStrip(int scale)
 {
     const int w = 130, h = 90;
-    QImage strip(w * 13, h, QImage::Format_RGB32);
+    QImage strip(w * 13 * scale, h * scale, QImage::Format_RGB32);
     strip.fill(kMagenta);
     QPainter out(&strip);
     for (int cell = 1; cell <= 13; ++cell) {
@@ -336,13 +336,13 @@ QImage GoNumberStrip()
                 OutlinedText(p, QRectF(0, 0, w, h), QStringLiteral("뻑먹기"), SansFont(34, true), Qt::white,
                              QColor(10, 70, 30), 4);
             }
-        });
-        out.drawImage((cell - 1) * w, 0, FlattenOnKey(img, kMagenta, QColor(40, 10, 10)));
+        }, scale);
+        out.drawImage((cell - 1) * w * scale, 0, FlattenOnKey(img, kMagenta, QColor(40, 10, 10)));
     }
     return strip;
 }
 
-QImage ResultPanel()
+QImage ResultPanel(int scale)
 {
     const int w = 306, h = 208;
     const QImage img = Supersample(w, h, 2, [&](QPainter& p) {
@@ -376,12 +376,12 @@ QImage ResultPanel()
         p.setPen(QPen(kGoldLine, 3));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(1.5, 1.5, w - 3, h - 3));
-    });
+    }, scale);
     return Opaque(FlattenOn(img, Qt::black));
 }
 
 static QImage ShowPanel(const QString& title, const QString& footer, QColor top, QColor bottom,
-                        const QList<QPointF>& places)
+                        const QList<QPointF>& places, int scale)
 {
     const int w = 223, h = 148;
     const QImage img = Supersample(w, h, 3, [&](QPainter& p) {
@@ -396,29 +396,29 @@ static QImage ShowPanel(const QString& title, const QString& footer, QColor top,
         for (const QPointF& at : places)
             CardPlace(p, at, QColor(255, 230, 160, 160));
         OutlinedText(p, QRectF(0, 124, w, 20), footer, SansFont(12, true), Qt::white, QColor(0, 0, 0, 160), 1);
-    });
+    }, scale);
     return Opaque(FlattenOn(img, Qt::black));
 }
 
-QImage ChongtongPanel()
+QImage ChongtongPanel(int scale)
 {
     QList<QPointF> places;
     for (int i = 0; i < 4; ++i)
         places.append(QPointF(16 + 51 * i, 66));
     return ShowPanel(QStringLiteral("총통!"), QStringLiteral("한 달 네 장을 모두 쥐었다"), QColor(150, 20, 40),
-                     QColor(60, 6, 24), places);
+                     QColor(60, 6, 24), places, scale);
 }
 
-QImage ShakePanel()
+QImage ShakePanel(int scale)
 {
     return ShowPanel(QStringLiteral("흔들기!"), QStringLiteral("한 달 석 장을 보여 줍니다"), QColor(20, 100, 140),
-                     QColor(8, 40, 70), {QPointF(43, 66), QPointF(94, 66), QPointF(145, 66)});
+                     QColor(8, 40, 70), {QPointF(43, 66), QPointF(94, 66), QPointF(145, 66)}, scale);
 }
 
-QImage MissionRateStrip()
+QImage MissionRateStrip(int scale)
 {
     const int s = 55;
-    QImage strip(s * 5, s, QImage::Format_RGB32);
+    QImage strip(s * 5 * scale, s * scale, QImage::Format_RGB32);
     strip.fill(MissionPanelColour());
     QPainter out(&strip);
     for (int i = 0; i < 5; ++i) {
@@ -438,13 +438,13 @@ QImage MissionRateStrip()
                          QColor(200, 20, 20), Qt::white, 1.5);
             OutlinedText(p, QRectF(0, 33, s, 16), QStringLiteral("배"), SansFont(12, true), QColor(110, 40, 0),
                          QColor(255, 240, 200), 0.8);
-        });
-        out.drawImage(i * s, 0, FlattenOn(img, MissionPanelColour()));
+        }, scale);
+        out.drawImage(i * s * scale, 0, FlattenOn(img, MissionPanelColour()));
     }
     return strip;
 }
 
-QImage MissionMark(bool success)
+QImage MissionMark(bool success, int scale)
 {
     const int s = 44;
     const QImage img = Supersample(s, s, 4, [&](QPainter& p) {
@@ -462,7 +462,7 @@ QImage MissionMark(bool success)
             p.drawLine(QPointF(9, 9), QPointF(35, 35));
             p.drawLine(QPointF(35, 9), QPointF(9, 35));
         }
-    });
+    }, scale);
     return FlattenOnKey(img, kMagenta, Qt::white);
 }
 

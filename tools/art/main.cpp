@@ -1,7 +1,10 @@
 // zivi-art: draws the pictures of the game folder and the pictures compiled into the programs.
 //
-//   zivi-art images DIR         the picture files the viewer loads from images/
-//   zivi-art viewer DIR         the viewer's own pictures (PNG)
+//   zivi-art images DIR [2]     the picture files the viewer loads from images/; with 2 the
+//                               board's double-size set (images/2x/: the same names, each
+//                               picture drawn anew at twice its width and height)
+//   zivi-art viewer DIR [2]     the viewer's own pictures (PNG); with 2 the double-size ones of
+//                               those that lie on the board
 //   zivi-art admanager DIR      the ad manager's own pictures (PNG)
 //   zivi-art icons DIR VIEWER-NAME ADMANAGER-NAME
 //                               the program icons for the desktop's icon theme:
@@ -48,24 +51,24 @@ bool SaveGif(const QImage& img, const QString& path, const GifOptions& options =
     return WriteGif(img, path, options) || Fail(QStringLiteral("cannot write ") + path);
 }
 
-bool WriteImages(const QDir& dir)
+bool WriteImages(const QDir& dir, int scale)
 {
     GifOptions keyed;
     keyed.exactColours = {kMagenta};
     GifOptions transparent;
     transparent.transparentColour = kMagenta;
     bool ok = true;
-    ok &= SaveJpeg(BoardPicture(), dir.filePath(QStringLiteral("GAME2.JPG")));
-    ok &= SaveGif(CardSheet(), dir.filePath(QStringLiteral("whatoo.gif")), keyed);
-    ok &= SaveJpeg(MissionFrames(), dir.filePath(QStringLiteral("MIS.jpg")));
-    ok &= SaveJpeg(ShuffleFrames(), dir.filePath(QStringLiteral("MIX.JPG")));
-    ok &= SaveGif(GoNumberStrip(), dir.filePath(QStringLiteral("GONUM.GIF")), keyed);
-    ok &= SaveJpeg(ResultPanel(), dir.filePath(QStringLiteral("RESULT.jpg")));
-    ok &= SaveGif(ChongtongPanel(), dir.filePath(QStringLiteral("TONG.gif")));
-    ok &= SaveGif(ShakePanel(), dir.filePath(QStringLiteral("WAVEOK.gif")));
-    ok &= SaveGif(MissionRateStrip(), dir.filePath(QStringLiteral("MNUM.gif")));
-    ok &= SaveGif(MissionMark(true), dir.filePath(QStringLiteral("O.gif")), transparent);
-    ok &= SaveGif(MissionMark(false), dir.filePath(QStringLiteral("X.gif")), transparent);
+    ok &= SaveJpeg(BoardPicture(scale), dir.filePath(QStringLiteral("GAME2.JPG")));
+    ok &= SaveGif(CardSheet(scale), dir.filePath(QStringLiteral("whatoo.gif")), keyed);
+    ok &= SaveJpeg(MissionFrames(scale), dir.filePath(QStringLiteral("MIS.jpg")));
+    ok &= SaveJpeg(ShuffleFrames(scale), dir.filePath(QStringLiteral("MIX.JPG")));
+    ok &= SaveGif(GoNumberStrip(scale), dir.filePath(QStringLiteral("GONUM.GIF")), keyed);
+    ok &= SaveJpeg(ResultPanel(scale), dir.filePath(QStringLiteral("RESULT.jpg")));
+    ok &= SaveGif(ChongtongPanel(scale), dir.filePath(QStringLiteral("TONG.gif")));
+    ok &= SaveGif(ShakePanel(scale), dir.filePath(QStringLiteral("WAVEOK.gif")));
+    ok &= SaveGif(MissionRateStrip(scale), dir.filePath(QStringLiteral("MNUM.gif")));
+    ok &= SaveGif(MissionMark(true, scale), dir.filePath(QStringLiteral("O.gif")), transparent);
+    ok &= SaveGif(MissionMark(false, scale), dir.filePath(QStringLiteral("X.gif")), transparent);
     return ok;
 }
 
@@ -305,11 +308,17 @@ int main(int argc, char** argv)
         QDir().mkpath(path);
         return QDir(path);
     };
+    // The optional scale of `images` and `viewer`: 1, or 2 for the double-size set.
+    const QString scaleArg = args.value(3, QStringLiteral("1"));
+    const bool scaleKnown = scaleArg == QLatin1String("1") || scaleArg == QLatin1String("2");
+    const bool scaled = (command == QLatin1String("images") || command == QLatin1String("viewer")) &&
+                        (args.size() == 3 || (args.size() == 4 && scaleKnown));
+    const int scale = scaleArg.toInt();
     bool ok = false;
-    if (command == QLatin1String("images") && args.size() == 3)
-        ok = WriteImages(outDir(args[2]));
-    else if (command == QLatin1String("viewer") && args.size() == 3)
-        ok = WritePngs(ViewerPictures(), outDir(args[2]));
+    if (command == QLatin1String("images") && scaled)
+        ok = WriteImages(outDir(args[2]), scale);
+    else if (command == QLatin1String("viewer") && scaled)
+        ok = WritePngs(scale == 1 ? ViewerPictures() : ViewerBoardPictures(scale), outDir(args[2]));
     else if (command == QLatin1String("admanager") && args.size() == 3)
         ok = WritePngs(AdManagerPictures(), outDir(args[2]));
     else if (command == QLatin1String("icons") && args.size() == 5)
@@ -319,6 +328,8 @@ int main(int argc, char** argv)
     else if (command == QLatin1String("sheet") && args.size() >= 4)
         ok = WriteSheet(args[2], args.mid(3));
     else
-        return Fail(QStringLiteral("usage: zivi-art images|viewer|admanager DIR, icons DIR VIEWER ADMANAGER, or sheet OUT.png DIR...")), 2;
+        return Fail(QStringLiteral("usage: zivi-art images|viewer DIR [1|2], admanager DIR, icons DIR VIEWER "
+                                   "ADMANAGER, or sheet OUT.png DIR...")),
+               2;
     return ok ? 0 : 1;
 }
