@@ -1,5 +1,6 @@
 #include "board/MainWindow.h"
 
+#include "board/AdPanel.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "board/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "browser/OnlineTab.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
+#include "browser/online/OnlineList.h"
 #include "browser/store/RecordDb.h"
 #include "records/RecordFile.h"
 #include "replay/Timeline.h"
@@ -19,6 +21,8 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +96,10 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     replay_->setSpeed(speed);
     view_ = new BoardGraphicsView(scene_);
     view_->setObjectName(QStringLiteral("picGamePan"));
+    // The ad panel at the board's lower right: blank until the window is showing, then the ad
+    // page, again after every replay.
+    ad_ = new AdPanel(view_);
+    connect(replay_, &ReplayController::ended, ad_, &AdPanel::reload);
 
     // The record database: one connection for the window's life. A file that cannot be opened
     // leaves the lists empty.
@@ -104,8 +112,15 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     tabs_->setObjectName(QStringLiteral("sstZIVI"));
     local_ = new LocalTab(db_.get(), folders_.MyId);
     tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
-    online_ = new OnlineTab(folders_, MakeServerUrls(ReadServerBase()), dialogs_);
+    const ServerUrls urls = MakeServerUrls(ReadServerBase());
+    adPage_ = online::WebAddressToOpen(urls.AdPage);
+    online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
+    connect(online_, &OnlineTab::rowClicked, this, &frmGame::chooseOnlineRow);
+    connect(online_, &OnlineTab::downloadFinished, this,
+            [this](int, online::DownloadResult result, const QString& path) {
+                if (result == online::DownloadResult::Saved && !replay_->running()) showOnlineRecord(path);
+            });
     tabs_->setCurrentIndex(0);
     connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
     // While a replay runs, its panel (navigation, move list) stands where the record lists are.
@@ -149,9 +164,25 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
             mnuANIMATION_->setEnabled(running);
         });
     menu->addSeparator();
+    // A larger board: the window fills the screen and the board grows with it (F11 and back).
+    // The title bar keeps its design, without a maximise button.
+    mnuLARGE_ = menu->addAction(QStringLiteral("크게 보기"));
+    mnuLARGE_->setObjectName(QStringLiteral("mnuLARGE"));
+    mnuLARGE_->setCheckable(true);
+    mnuLARGE_->setShortcut(QKeySequence(Qt::Key_F11));
+    mnuLARGE_->setShortcutContext(Qt::WindowShortcut);
+    connect(mnuLARGE_, &QAction::triggered, this, [this](bool large) {
+        if (large) showMaximized();
+        else showNormal();
+    });
+    menu->addSeparator();
     mnuCLOSE_ = menu->addAction(QStringLiteral("종료"));
     mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
     connect(mnuOPEN_, &QAction::triggered, this, &frmGame::openRecordCommand);
+    connect(mnuONGIBO2_, &QAction::triggered, this, [urls] {
+        const QUrl page = online::WebAddressToOpen(urls.CategoryPage);
+        if (page.isValid()) QDesktopServices::openUrl(page);
+    });
     connect(mnuCLOSE_, &QAction::triggered, this, &QWidget::close);
     // The delete menu, shown only as a pop-up menu.
     mnuDELETE_ = new QMenu(QStringLiteral("기보삭제"), this);
@@ -218,9 +249,11 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, DesignHeight);
 
-    // The date box and today's records, on the local tab.
+    // The date box and today's records, on the local tab; today's legendary records are asked
+    // for at once, so that the online tab has them when it is opened.
     local_->fillDateList();
     tabs_->setCurrentIndex(0);
+    online_->showToday();
 }
 
 frmGame::~frmGame() { unload(); }
@@ -240,6 +273,12 @@ void frmGame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
+    // The ad page once the window is on the screen: its web view is made on the next turn of the
+    // event loop, so that the window's first showing never waits for it.
+    if (adPage_.isValid())
+        QTimer::singleShot(0, this, [this] {
+            if (!unloaded_) ad_->start(adPage_);
+        });
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());
@@ -302,7 +341,33 @@ void frmGame::chooseRow(qint64 nums) {
 
 void frmGame::tabClicked(int index) {
     if (index == 0) local_->fillDateList();
+    if (index == 1) online_->showToday();
     if (info_->isVisible()) closeInfoPanel();
+}
+
+void frmGame::chooseOnlineRow(int index) {
+    if (replay_->running() || online_->downloading()) return;
+    const QString path = online_->localPath(index);
+    if (path.isEmpty()) return; // a malformed line's empty row
+    if (!QFileInfo::exists(path)) {
+        hideInfoPanel();
+        if (!dialogs_.question(this, folders_.Title, QString::fromUtf8(online::DownloadQuestion))) return;
+        online_->startDownload(index); // the record is shown when the file has arrived
+        return;
+    }
+    showOnlineRecord(path);
+}
+
+// A downloaded record in the info panel, in online mode, with the buttons of a record from
+// elsewhere ("기보저장" enabled, "내보내기" and "기보삭제" disabled). A file the reader refuses
+// shows nothing.
+void frmGame::showOnlineRecord(const QString& path) {
+    GameRecord record;
+    if (!ReadRecordFile(path, record)) return;
+    record_ = record;
+    info_->ShowRecordInfo(record_, InfoMode::Online);
+    showInfoPanel();
+    info_->setSource(std::nullopt);
 }
 
 void frmGame::showInfoPanel() {
@@ -341,7 +406,10 @@ void frmGame::closeEvent(QCloseEvent* event) {
 }
 
 void frmGame::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) sounds_->setWindowMinimised(isMinimized());
+    if (event->type() == QEvent::WindowStateChange) {
+        sounds_->setWindowMinimised(isMinimized());
+        mnuLARGE_->setChecked(isMaximized() || isFullScreen());
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -10,9 +10,11 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
+class AdPanel;
 class BoardScene;
 class BoardGraphicsView;
 class Dialogs;
@@ -59,6 +61,10 @@ public:
     // The tab control clicked on a tab: the local tab's lists are rebuilt when it is chosen, and
     // the info panel, if shown, gives way to the emblem.
     void tabClicked(int index);
+    // A row of the online list chosen: ignored while a replay or a download runs; a row whose
+    // file is in the download folder shows its record at once; otherwise, after the download
+    // question, the file is downloaded and its record shown when it has arrived.
+    void chooseOnlineRow(int index);
 
     // The slogan line's next text (a tick of tmrMSG).
     void nextSlogan();
@@ -74,6 +80,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     ReplayPanel* replayPanel() const { return replayPanel_; }
     OnlineTab* onlineTab() const { return online_; }
+    AdPanel* adPanel() const { return ad_; }
     QTimer* sloganTimer() { return &tmrMSG_; }
     // The record database (null once the window has unloaded).
     RecordDb* database() const { return db_.get(); }
@@ -93,6 +100,7 @@ private:
     void showInfoPanel();
     void hideInfoPanel();
     void closeInfoPanel();
+    void showOnlineRecord(const QString& path);
     void startReplay();
     void savePicture(bool animated);
     void saveAndStart();
@@ -107,6 +115,8 @@ private:
     QWidget* shop_ = nullptr; // picSHOP
     ReplayPanel* replayPanel_ = nullptr;
     OnlineTab* online_ = nullptr;
+    AdPanel* ad_ = nullptr; // picAD
+    QUrl adPage_;
     QTabWidget* tabs_ = nullptr; // sstZIVI
     LocalTab* local_ = nullptr;  // tab 0
     std::unique_ptr<RecordDb> db_;
@@ -119,6 +129,7 @@ private:
     QAction* mnuCLOSE_ = nullptr;
     QAction* mnuPICTURE_ = nullptr;
     QAction* mnuANIMATION_ = nullptr;
+    QAction* mnuLARGE_ = nullptr;
     QTimer tmrMSG_;
     int sloganCounter_ = 0;
     QString slogan_;

@@ -1,5 +1,6 @@
 // zivi: the record viewer. It runs from the game's folder (the program's own folder) and takes the
 // path of a record file on its command line.
+#include "board/AdPanel.h"
 #include "board/Dialogs.h"
 #include "board/ProgramInfo.h"
 #include "board/Startup.h"
@@ -10,6 +11,10 @@
 int main(int argc, char* argv[]) {
     // --help and --version need no display.
     if (const int status = HandleInfoOption(argc, argv); status != kNotAnInfoOption) return status;
+    // The ad panel's web engine wants its settings made before the application object exists:
+    // shared drawing contexts, and as root Chromium's sandbox turned off (Chromium would otherwise
+    // end the program the moment the panel starts).
+    AdPanel::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
     DesktopDialogs dialogs;

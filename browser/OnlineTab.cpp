@@ -1,55 +1,322 @@
 #include "browser/OnlineTab.h"
 
 #include "board/Dialogs.h"
-#include "browser/online/OnlineList.h"
+#include "browser/TabPlacement.h"
+#include "tools/art/ArtNames.h"
 
+#include <QCalendarWidget>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
-// Places given in twips, shown in pixels.
-QRect twips(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }
+using tabs::px;
+using tabs::twips;
+
+const QRect PickDateAt = twips(120, 480, 1095, 330);
+const QRect DateLabelAt = twips(1440, 555, 1305, 180);
+const QRect CalendarAt = twips(120, 840, 2670, 2160);
+const QRect ListAt = twips(120, 960, 2775, 5535);
+const QRect NoRecordsAt = twips(600, 2040, 1815, 1095);
+const QRect DownloadBoxAt = twips(240, 1800, 2535, 1335);
+const QRect FrameAt = twips(120, 6480, 2775, 2055);
+// Below this the design has nothing; a taller tab gives the room to the list.
+constexpr int DesignBottom = px(6480 + 2055) + 8;
+constexpr int KindWidth = px(700);
+constexpr int TitleColumn = 1;
+const QColor DownloadedColour(0, 0, 255);
+const QColor DateColour(192, 0, 192);
+
+QString sizeText(qint64 bytes) {
+    if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
+    return QString::number((bytes + 512) / 1024) + QStringLiteral(" KB");
+}
 
 } // namespace
 
 OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), folders_(folders), urls_(urls), dialogs_(dialogs) {
-    auto* frame = new QGroupBox(this);
-    frame->setGeometry(twips(120, 6480, 2775, 2055));
-    auto* legend = new QLabel(QStringLiteral("파랑색 - 다운로드한 기보"), frame);
+    setObjectName(QStringLiteral("onlineTab"));
+    network_ = new QNetworkAccessManager(this);
+    request_ = new online::ListRequest(network_, urls_, folders_.DownloadDir, this);
+    download_ = new online::RecordDownload(network_, this);
+
+    pickDate_ = new QPushButton(QString::fromUtf8(online::PickDateCaption), this);
+    pickDate_->setObjectName(QStringLiteral("btnGLIST10"));
+    pickDate_->setFocusPolicy(Qt::NoFocus);
+
+    date_ = new QLabel(this);
+    date_->setObjectName(QStringLiteral("lblDATE"));
+    date_->setAlignment(Qt::AlignCenter);
+    QFont bold = date_->font();
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    date_->setFont(bold);
+    QPalette purple = date_->palette();
+    purple.setColor(QPalette::WindowText, DateColour);
+    date_->setPalette(purple);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("lvwGLIST2"));
+    list_->setColumnCount(2);
+    list_->setHeaderLabels({QStringLiteral("구분"), QStringLiteral("내용")});
+    list_->setRootIsDecorated(false);
+    list_->setItemsExpandable(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setIconSize(QSize(16, 16));
+    list_->setTextElideMode(Qt::ElideRight);
+    list_->setFocusPolicy(Qt::NoFocus);
+    // The titles take the list's whole width.
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setSectionsMovable(false);
+    list_->header()->resizeSection(0, KindWidth);
+
+    // The box over the list until a page with records has come.
+    noRecords_ = new QFrame(this);
+    noRecords_->setObjectName(QStringLiteral("picWEB"));
+    noRecords_->setAutoFillBackground(true);
+    QPalette grey = noRecords_->palette();
+    grey.setColor(QPalette::Window, QColor(64, 64, 64));
+    grey.setColor(QPalette::WindowText, Qt::white);
+    noRecords_->setPalette(grey);
+    auto* noRecordsText = new QLabel(QString::fromUtf8(online::NoRecordsText), noRecords_);
+    noRecordsText->setObjectName(QStringLiteral("lblWEB"));
+    noRecordsText->setAlignment(Qt::AlignCenter);
+    noRecordsText->setWordWrap(true);
+    (new QVBoxLayout(noRecords_))->addWidget(noRecordsText);
+
+    // The download under way: what is received, and the way to stop it.
+    downloadBox_ = new QFrame(this);
+    downloadBox_->setObjectName(QStringLiteral("downloadBox"));
+    downloadBox_->setAutoFillBackground(true);
+    downloadBox_->setPalette(grey);
+    downloadBox_->setFrameShape(QFrame::Box);
+    downloadText_ = new QLabel(downloadBox_);
+    downloadText_->setAlignment(Qt::AlignCenter);
+    progress_ = new QProgressBar(downloadBox_);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(10);
+    cancel_ = new QPushButton(QStringLiteral("취소"), downloadBox_);
+    cancel_->setObjectName(QStringLiteral("btnCANCEL"));
+    cancel_->setFocusPolicy(Qt::NoFocus);
+    auto* box = new QVBoxLayout(downloadBox_);
+    box->setContentsMargins(8, 4, 8, 4);
+    box->setSpacing(3);
+    box->addWidget(downloadText_);
+    box->addWidget(progress_);
+    box->addWidget(cancel_, 0, Qt::AlignHCenter);
+    downloadBox_->hide();
+
+    // The calendar, hidden until "날짜선택"; it lies over the list when shown.
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("ctlDATE"));
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(true);
+    calendar_->setAutoFillBackground(true);
+    calendar_->hide();
+
+    frame_ = new QGroupBox(this);
+    auto* legend = new QLabel(QString::fromUtf8(online::DownloadedLegend), frame_);
+    legend->setObjectName(QStringLiteral("lblMSG3"));
     legend->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     legend->move(twips(240, 240, 0, 0).topLeft());
-    auto make = [&](const QString& text, QRect at) {
-        auto* b = new QPushButton(text, frame);
+    auto make = [&](const char* text, const char* name, QRect at) {
+        auto* b = new QPushButton(QString::fromUtf8(text), frame_);
+        b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(at);
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    openDownloads_ = make(QStringLiteral("다운로드 폴더열기"), twips(240, 600, 2295, 360));
-    deleteDownloads_ = make(QString::fromUtf8(online::DeleteDownloadsCaption), twips(240, 960, 2295, 360));
-    legendPage_ = make(QStringLiteral("전설의 기록"), twips(240, 1440, 2295, 480));
+    openDownloads_ = make(online::OpenFolderCaption, "btnGLIST12", twips(240, 600, 2295, 360));
+    deleteDownloads_ = make(online::DeleteDownloadsCaption, "btnGLIST13", twips(240, 960, 2295, 360));
+    legendPage_ = make(online::CategoryCaption, "btnGLIST11", twips(240, 1440, 2295, 480));
+
+    connect(pickDate_, &QPushButton::clicked, this, [this] {
+        if (calendar_->isVisible()) {
+            calendar_->hide();
+            return;
+        }
+        calendar_->show();
+        calendar_->raise();
+    });
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate day) {
+        calendar_->hide();
+        setDate(day);
+    });
+    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const int index = list_->indexOfTopLevelItem(item);
+        if (index >= 0) emit rowClicked(index);
+    });
+    connect(request_, &online::ListRequest::pageParsed, this, &OnlineTab::showPage);
+    connect(request_, &online::ListRequest::noAnswer, this, &OnlineTab::listUnanswered);
+    connect(download_, &online::RecordDownload::progress, this, [this](qint64 received, qint64 total) {
+        if (total > 0) {
+            progress_->setRange(0, 1000);
+            progress_->setValue(int(std::min<qint64>(1000, received * 1000 / total)));
+            downloadText_->setText(QStringLiteral("기보를 받고 있습니다\n%1 / %2").arg(sizeText(received), sizeText(total)));
+        } else {
+            progress_->setRange(0, 0); // size not announced: a busy bar
+            downloadText_->setText(QStringLiteral("기보를 받고 있습니다\n%1").arg(sizeText(received)));
+        }
+    });
+    connect(download_, &online::RecordDownload::finished, this,
+            [this](online::DownloadResult result, const QString& path) {
+                const int index = downloadRow_;
+                downloadRow_ = -1;
+                downloadBox_->hide();
+                if (result == online::DownloadResult::Saved) refreshDownloadedMarks();
+                emit downloadFinished(index, result, path);
+            });
+    connect(cancel_, &QPushButton::clicked, this, &OnlineTab::cancelDownload);
 
     connect(openDownloads_, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folders_.DownloadDir)); });
     connect(deleteDownloads_, &QPushButton::clicked, this, [this] {
         if (!dialogs_.question(window(), folders_.Title, QString::fromUtf8(online::DeleteDownloadsQuestion))) return;
         online::DeleteDownloadedFiles(folders_.DownloadDir);
+        // The rows stay; only their marks follow the folder.
+        refreshDownloadedMarks();
         dialogs_.information(window(), folders_.Title, QString::fromUtf8(online::DeleteDownloadsDone));
     });
     connect(legendPage_, &QPushButton::clicked, this, [this] {
         const QUrl page = online::WebAddressToOpen(urls_.CategoryPage);
         if (page.isValid()) QDesktopServices::openUrl(page);
     });
+    layOut();
+}
+
+OnlineTab::~OnlineTab() = default;
+
+QString OnlineTab::dateCaption() const { return date_->text(); }
+
+void OnlineTab::setDate(QDate day) {
+    calendar_->setSelectedDate(day);
+    date_->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
+    requestList();
+}
+
+void OnlineTab::showToday() { setDate(QDate::currentDate()); }
+
+void OnlineTab::setTimeout(std::chrono::milliseconds timeout) {
+    request_->setTimeout(timeout);
+    download_->setTimeout(timeout);
+}
+
+void OnlineTab::requestList() {
+    calendar_->hide();
+    request_->request(date_->text());
+}
+
+void OnlineTab::showPage(const online::ListPage& page) {
+    noRecords_->show();
+    noRecords_->raise();
+    list_->clear();
+    rows_.clear();
+    if (page.hasRecords) {
+        rows_ = page.rows;
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows_.size());
+        const QIcon icon(QString::fromLatin1(zivi::art::kListOnline));
+        for (const online::OnlineRow& r : std::as_const(rows_)) {
+            auto* item = new QTreeWidgetItem;
+            if (!r.isEmpty()) {
+                item->setIcon(0, icon);
+                item->setText(TitleColumn, r.title);
+                item->setToolTip(TitleColumn, r.title);
+            }
+            items << item;
+        }
+        list_->addTopLevelItems(items);
+        for (int i = 0; i < rows_.size(); ++i)
+            markRow(i, rows_[i].downloaded);
+        noRecords_->hide();
+    }
+    if (downloadBox_->isVisible()) downloadBox_->raise();
+    emit listAnswered(page.hasRecords);
+}
+
+int OnlineTab::rowCount() const { return int(rows_.size()); }
+
+online::OnlineRow OnlineTab::row(int index) const {
+    return index >= 0 && index < rows_.size() ? rows_[index] : online::OnlineRow();
+}
+
+QString OnlineTab::localPath(int index) const {
+    const online::OnlineRow r = row(index);
+    if (r.isEmpty() || r.localName.isEmpty()) return {};
+    return folders_.DownloadDir + r.localName;
+}
+
+void OnlineTab::markRow(int index, bool downloaded) {
+    if (index < 0 || index >= rows_.size()) return;
+    rows_[index].downloaded = downloaded;
+    if (QTreeWidgetItem* item = list_->topLevelItem(index))
+        item->setForeground(TitleColumn, downloaded ? QBrush(DownloadedColour) : QBrush());
+}
+
+void OnlineTab::refreshDownloadedMarks() {
+    for (int i = 0; i < rows_.size(); ++i) {
+        const QString path = localPath(i);
+        markRow(i, !path.isEmpty() && QFile::exists(path));
+    }
+}
+
+bool OnlineTab::startDownload(int index) {
+    if (download_->isRunning()) return false;
+    const online::OnlineRow r = row(index);
+    if (r.isEmpty() || r.localName.isEmpty()) return false;
+    if (!download_->start(r.address, folders_.DownloadDir)) return false;
+    downloadRow_ = index;
+    progress_->setRange(0, 0);
+    downloadText_->setText(QStringLiteral("기보를 받고 있습니다\n"));
+    downloadBox_->show();
+    downloadBox_->raise();
+    return true;
+}
+
+bool OnlineTab::downloading() const { return download_->isRunning(); }
+
+void OnlineTab::cancelDownload() {
+    if (download_->isRunning()) download_->cancel();
 }
 
 QPushButton* OnlineTab::button(Button b) const {
     switch (b) {
+    case PickDate: return pickDate_;
     case OpenDownloads: return openDownloads_;
     case DeleteDownloads: return deleteDownloads_;
     case LegendPage: return legendPage_;
+    case CancelDownload: return cancel_;
     }
     return nullptr;
+}
+
+void OnlineTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void OnlineTab::layOut() {
+    const tabs::Placement at(this, DesignBottom);
+    at.place(pickDate_, PickDateAt);
+    at.place(date_, DateLabelAt);
+    at.place(calendar_, CalendarAt);
+    at.grow(list_, ListAt);
+    at.place(noRecords_, NoRecordsAt);
+    at.place(downloadBox_, DownloadBoxAt);
+    at.below(frame_, FrameAt);
 }

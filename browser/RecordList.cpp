@@ -1,5 +1,6 @@
 #include "browser/RecordList.h"
 
+#include "browser/TabPlacement.h"
 #include "records/MoneyText.h"
 #include "tools/art/ArtNames.h"
 
@@ -8,15 +9,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QAbstractItemView>
 #include <QTreeView>
 
 namespace {
 
-// Places are designed in twips, 15 to a pixel, measured from the tab control's top-left corner.
-constexpr int px(int twips) { return (twips + 7) / 15; }
-QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+using tabs::px;
+using tabs::twips;
 
 // The date box reaches a little nearer to "오늘" than designed, so that an entry's count shows whole.
 const QRect DateBoxAt = twips(120, 495, 1815 + 75, 300);
@@ -226,21 +225,10 @@ void LocalTab::resizeEvent(QResizeEvent* event) {
 }
 
 void LocalTab::layOut() {
-    // The design measures from the tab control's corner; this page lies below its tabs.
-    QPoint origin;
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            origin = mapTo(tabs, QPoint(0, 0));
-            break;
-        }
-    }
-    const int extra = std::max(0, origin.y() + height() - DesignBottom);
-    auto place = [&](QWidget* w, QRect at, int grow = 0, int down = 0) {
-        w->setGeometry(at.translated(-origin).translated(0, down).adjusted(0, 0, 0, grow));
-    };
-    place(dates_, DateBoxAt);
-    place(today_, TodayAt);
-    place(list_, ListAt, extra);
-    place(own_, OwnFilterAt, 0, extra);
-    place(delete_, DeleteAt, 0, extra);
+    const tabs::Placement at(this, DesignBottom);
+    at.place(dates_, DateBoxAt);
+    at.place(today_, TodayAt);
+    at.grow(list_, ListAt);
+    at.below(own_, OwnFilterAt);
+    at.below(delete_, DeleteAt);
 }

@@ -7,6 +7,11 @@
 # generated hands over the last week) when it holds no records (a new build, everything deleted);
 # otherwise what was stored or deleted there stays as it is. The demo settings name the demo user (MYID) unless they name
 # one already.
+#
+# The online tab and the ad panel talk to a stand-in of the maker's web server (zivi-cli serve on
+# 127.0.0.1, with a week of generated legendary records ending today), started here, named in the
+# demo settings ([OPTION] SERVER of TAVINGIBO.ini) and stopped when the viewer closes. With
+# ZIVI_SERVER set, the viewer is pointed at that address instead and no stand-in is started.
 set -euo pipefail
 build=${1:-build}
 game="$build/game"
@@ -47,5 +52,56 @@ if ! awk '/^\[/{s=($0=="[Setup]")} s && /^MYID=/{found=1} END{exit !found}' "$in
   mv "$ini.new" "$ini"
 fi
 
+# Sets KEY=VALUE in [SECTION] of an INI file, the rest of the file kept as it is.
+set_ini() {
+  local file=$1 section=$2 key=$3 value=$4
+  touch "$file"
+  awk -v sec="[$section]" -v key="$key" -v value="$value" '
+    /^\[/ { if (in_sec && !done) { print key "=" value; done = 1 } in_sec = ($0 == sec) }
+    in_sec && index($0, key "=") == 1 { if (!done) print key "=" value; done = 1; next }
+    { print }
+    END { if (!done) { if (!in_sec) { if (NR > 0) print ""; print sec } print key "=" value } }
+  ' "$file" > "$file.new"
+  mv "$file.new" "$file"
+}
+
+server_pid=
+stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2> /dev/null || true
+    wait "$server_pid" 2> /dev/null || true
+    server_pid=
+  fi
+}
+trap stop_server EXIT
+trap 'stop_server; exit 130' INT TERM
+
+viewer_ini="$XDG_CONFIG_HOME/TAVINGIBO.ini"
+if [ -n "${ZIVI_SERVER:-}" ]; then
+  set_ini "$viewer_ini" OPTION SERVER "$ZIVI_SERVER"
+elif [ -x "$game/zivi-cli" ]; then
+  # A week of legendary records ending today, laid out afresh at every start.
+  legends="$build/demo/server"
+  rm -rf "$legends"
+  "$game/zivi-cli" generate --count 28 --seed "$(date +%j)" --server-layout "$legends" > /dev/null
+  served="$build/demo/server.log"
+  "$game/zivi-cli" serve "$legends" > "$served.out" 2> "$served" &
+  server_pid=$!
+  address=
+  for _ in $(seq 100); do
+    address=$(head -n 1 "$served.out" 2> /dev/null || true)
+    [ -n "$address" ] && break
+    kill -0 "$server_pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$address" ]; then
+    set_ini "$viewer_ini" OPTION SERVER "$address"
+    echo "zivi: the stand-in web server at $address (its log: $served)"
+  else
+    echo "zivi: the stand-in web server did not start (see $served); the online tab stays empty" >&2
+    stop_server
+  fi
+fi
+
 echo "zivi: the demo game folder $game, record $record"
-exec "$game/zivi" "$record"
+"$game/zivi" "$record"

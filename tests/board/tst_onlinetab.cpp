@@ -1,67 +1,420 @@
-// The online tab's buttons: the download folder opened, the downloads deleted after the question
-// (and only then), the legendary-records page opened in the user's browser.
+// The online tab in the window, against a real HTTP server on 127.0.0.1: today's list asked for at
+// load and at the tab switch, a day picked on the calendar, the page's rows (blue when downloaded,
+// an empty row for a malformed line), the box "오늘 전설의 기록이 없어요" for a page without
+// records, an error page and a server that is gone; a row's download with its question, its
+// progress and its cancel button, the record shown in online mode; and the frame's buttons.
 #include "FakeDialogs.h"
+#include "tests/online/ScriptedServer.h"
 
+#include "board/MainWindow.h"
+#include "board/ReplayController.h"
+#include "browser/InfoPanel.h"
 #include "browser/OnlineTab.h"
+#include "records/RecordFile.h"
 
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <QUrlQuery>
+
+namespace {
+
+QByteArray sampleBytes() {
+    QFile f(QStringLiteral(ZIVI_FIXTURES "/sample.gbo"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("sample record unreadable");
+    return f.readAll();
+}
+
+// The form field `key` of a list request's body.
+QString field(const QByteArray& body, const char* key) {
+    return QUrlQuery(QString::fromLatin1(body)).queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+}
+
+// Clicks a day of the month the calendar shows.
+void clickDay(QCalendarWidget* calendar, int day) {
+    auto* view = calendar->findChild<QTableView*>();
+    QVERIFY(view);
+    QAbstractItemModel* model = view->model();
+    bool inMonth = false; // the days before the 1st belong to the month before
+    for (int r = 1; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            const int shown = i.data().toInt();
+            if (shown == 1) inMonth = true;
+            if (inMonth && shown == day) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+                return;
+            }
+        }
+    QFAIL("day not shown");
+}
+
+const QByteArray Page = "<html><head><title>list</title></head><BODY class=list>"
+                        "A-2023-06-26-x.gbo<BR>-B-2023-06-26-y.gbo<br />broken line<br/>C-2023-06-26-z.gbo<br>"
+                        "</body></html>";
+
+} // namespace
 
 class TstOnlineTab : public QObject {
     Q_OBJECT
+    QTemporaryDir config_;
+    QTemporaryDir dir_;
+    ScriptedServer server_;
+    QByteArray record_ = sampleBytes();
+
+    AppFolders folders() const {
+        AppFolders f = MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/"));
+        f.DownloadDir = dir_.filePath(QStringLiteral("gibos/"));
+        f.ExportDir = dir_.path() + QLatin1Char('/');
+        f.DatabaseFile = dir_.filePath(QStringLiteral("none.jpm"));
+        return f;
+    }
+    void useServer(const QString& base) {
+        WriteSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("SERVER"), base);
+    }
+    void emptyDownloads() { online::DeleteDownloadedFiles(folders().DownloadDir); }
+    // A file already in the download folder.
+    void putDownload(const QString& name, const QByteArray& bytes = {}) {
+        QFile f(folders().DownloadDir + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(name));
+    }
+    // The list requests received (the window's ad panel asks the same server for its page too).
+    QList<ReceivedRequest> listRequests() const {
+        QList<ReceivedRequest> list;
+        for (const ReceivedRequest& r : server_.requests)
+            if (r.path.endsWith("glist.php")) list << r;
+        return list;
+    }
+
 public slots:
     void opened(const QUrl& url) { urls_ << url; }
 
 private slots:
     void initTestCase() {
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        QVERIFY(QDir().mkpath(folders().DownloadDir));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "opened");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "opened");
+        useServer(server_.base());
     }
     void cleanupTestCase() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     }
-    void buttons();
+    void init() {
+        server_.requests.clear();
+        emptyDownloads();
+    }
+    void cleanup() { server_.answer = nullptr; }
+    void todaysListAtLoadAndDayPicked();
+    void pagesWithoutRecords_data();
+    void pagesWithoutRecords();
+    void serverGone();
+    void downloadAskedShownAndCancelled();
+    void downloadedRowShownAtOnce();
+    void clicksThatDoNothing();
+    void frameButtons();
 
 private:
     QList<QUrl> urls_;
 };
 
-void TstOnlineTab::buttons() {
-    QTemporaryDir dir;
-    const AppFolders folders = MakeAppFolders(dir.path() + QLatin1Char('/'));
-    QDir().mkpath(folders.DownloadDir);
-    QDir().mkpath(folders.DownloadDir + QStringLiteral("kept"));
-    for (const QString& name : {QStringLiteral("[a]-2026-12-01-one.gbo"), QStringLiteral("[b]-2026-12-02-two.gbo")}) {
-        QFile f(folders.DownloadDir + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+void TstOnlineTab::todaysListAtLoadAndDayPicked() {
+    server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, Page)); };
+    // One of the page's files is already in the download folder.
+    putDownload(QStringLiteral("C-2023-06-26-z.gbo"));
+
     FakeDialogs dialogs;
-    OnlineTab tab(folders, MakeServerUrls(QStringLiteral("http://127.0.0.1:9/")), dialogs);
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    OnlineTab* tab = w.onlineTab();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(tab->dateCaption(), today);
+    // Asked for at load, without the tab being opened.
+    QTRY_COMPARE_WITH_TIMEOUT(listRequests().size(), 1, 5000);
+    const ReceivedRequest r = listRequests()[0];
+    QCOMPARE(r.method, QByteArray("POST"));
+    QCOMPARE(r.path, QByteArray("/dn/glist.php"));
+    QVERIFY(r.contentType.startsWith("application/x-www-form-urlencoded"));
+    QCOMPARE(field(r.body, "ydat"), today.left(4));
+    QCOMPARE(field(r.body, "mdat"), today.mid(5, 2));
+    QCOMPARE(field(r.body, "totdat"), today);
+
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    QVERIFY(!tab->noRecordsBox()->isVisible());
+    QTreeWidget* list = tab->list();
+    QCOMPARE(list->topLevelItemCount(), 4);
+    const QStringList titles = {QStringLiteral("Ax"), QStringLiteral("By"), QString(), QStringLiteral("Cz")};
+    for (int i = 0; i < 4; ++i) QCOMPARE(list->topLevelItem(i)->text(1), titles[i]);
+    QCOMPARE(tab->row(1).address, server_.base() + QStringLiteral("dn/2023/06/-B-2023-06-26-y.gbo"));
+    QVERIFY(tab->row(2).isEmpty());
+    QVERIFY(list->topLevelItem(2)->icon(0).isNull());
+    QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+    // Blue: the one already downloaded.
+    QCOMPARE(list->topLevelItem(3)->foreground(1).color(), QColor(0, 0, 255));
+    QCOMPARE(list->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+
+    // "날짜선택" opens the calendar over the list; again, it closes it.
+    w.tabs()->setCurrentWidget(tab);
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    QVERIFY(tab->calendar()->isVisible());
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    QVERIFY(!tab->calendar()->isVisible());
+    // A day clicked: the label shows it, the calendar closes and that day's list is asked for.
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    tab->calendar()->setCurrentPage(2023, 6);
+    clickDay(tab->calendar(), 14);
+    QCOMPARE(tab->dateCaption(), QStringLiteral("2023-06-14"));
+    QCOMPARE(tab->dateLabel()->text(), QStringLiteral("2023-06-14"));
+    QVERIFY(!tab->calendar()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(listRequests().size(), 2, 5000);
+    QCOMPARE(field(listRequests()[1].body, "totdat"), QStringLiteral("2023-06-14"));
+
+    // The menu's "전설의기록": the legendary-records page in the user's browser.
+    urls_.clear();
+    QAction* menuItem = w.findChild<QAction*>(QStringLiteral("mnuONGIBO2"));
+    QVERIFY(menuItem);
+    menuItem->trigger();
+    QCOMPARE(urls_, QList<QUrl>{QUrl(server_.base() + QStringLiteral("?cat=5"))});
+
+    // The tab opened again: today once more.
+    const int before = listRequests().size();
+    w.tabClicked(1);
+    QCOMPARE(tab->dateCaption(), today);
+    QTRY_COMPARE_WITH_TIMEOUT(listRequests().size(), before + 1, 5000);
+}
+
+void TstOnlineTab::pagesWithoutRecords_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("empty page") << 200 << QByteArray();
+    QTest::newRow("no break") << 200 << QByteArray("<body>A-2023-06-26-x.gbo</body>");
+    QTest::newRow("no record file") << 200 << QByteArray("<body>nothing<br>here<br></body>");
+    QTest::newRow("not found") << 404 << QByteArray("<body>A-2023-06-26-x.gbo<br>B-2023-06-26-y.gbo<br></body>");
+    QTest::newRow("server error") << 500 << QByteArray("<body>oops<br>.gbo<br></body>");
+}
+
+// A page without records shows the box over an empty list, also after a page with records.
+void TstOnlineTab::pagesWithoutRecords() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, page);
+    bool first = true;
+    server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (!r.path.endsWith("glist.php")) return;
+        s->write(first ? ScriptedServer::response(200, Page) : ScriptedServer::response(status, page));
+        first = false;
+    };
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    w.tabs()->setCurrentWidget(w.onlineTab());
+    OnlineTab* tab = w.onlineTab();
+    QVERIFY(tab->noRecordsBox()->isVisible()); // until a page with records has come
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    QVERIFY(!tab->noRecordsBox()->isVisible());
+
+    QSignalSpy answered(tab, &OnlineTab::listAnswered);
+    tab->setDate(QDate(2023, 6, 27));
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(answered[0][0].toBool(), false);
+    QCOMPARE(tab->rowCount(), 0);
+    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QVERIFY(tab->noRecordsBox()->isVisible());
+}
+
+// A server that is gone, or silent: the window keeps answering, the list stays as it was, and
+// with nothing listed the box stays shown.
+void TstOnlineTab::serverGone() {
+    useServer(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()));
+    FakeDialogs dialogs;
+    {
+        frmGame w(folders(), 350, dialogs);
+        w.show();
+        w.tabs()->setCurrentWidget(w.onlineTab());
+        QSignalSpy unanswered(w.onlineTab(), &OnlineTab::listUnanswered);
+        QVERIFY(unanswered.wait(5000));
+        QVERIFY(w.onlineTab()->noRecordsBox()->isVisible());
+        QCOMPARE(w.onlineTab()->rowCount(), 0);
+    }
+    // Silent: the request is given up after the timeout, meanwhile the window answers.
+    useServer(server_.base());
+    int requests = 0;
+    server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (r.path.endsWith("glist.php") && requests++ == 0) s->write(ScriptedServer::response(200, Page));
+    };
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    OnlineTab* tab = w.onlineTab();
+    tab->setTimeout(std::chrono::milliseconds(300));
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    QSignalSpy unanswered(tab, &OnlineTab::listUnanswered);
+    w.tabs()->setCurrentWidget(tab);
+    w.tabClicked(1);
+    QVERIFY(tab->calendar()->isHidden());
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton); // the window answers
+    QVERIFY(tab->calendar()->isVisible());
+    QVERIFY(unanswered.wait(5000));
+    QCOMPARE(tab->rowCount(), 4);
+    QVERIFY(!tab->noRecordsBox()->isVisible());
+}
+
+// A row not yet downloaded: the question (after the info panel is hidden), the download with its
+// progress over the list, cancelled (nothing left behind), then again to its end: the row turns
+// blue and the record shows in online mode with "기보저장".
+void TstOnlineTab::downloadAskedShownAndCancelled() {
+    QList<QTcpSocket*> held;
+    server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (!r.path.startsWith("/dn/20")) {
+            s->write(ScriptedServer::response(200, Page));
+            return;
+        }
+        // The file's head now, the rest when the test says so.
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                 QByteArray::number(record_.size()) + "\r\nConnection: close\r\n\r\n" + record_.left(40));
+        held << s;
+    };
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    w.tabs()->setCurrentWidget(w.onlineTab());
+    OnlineTab* tab = w.onlineTab();
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    const QString local = folders().DownloadDir + QStringLiteral("A-2023-06-26-x.gbo");
+
+    // Answered No: nothing is downloaded.
+    dialogs.yes = false;
+    QTest::mouseClick(tab->list()->viewport(), Qt::LeftButton, {}, tab->list()->visualItemRect(tab->list()->topLevelItem(0)).center());
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("온라인 타빈기보는 우선 다운로드한후에 플레이가 가능합니다  \r\n"
+                                                   "지금 다운로드하시고 보시겠습니까?  "));
+    QVERIFY(!tab->downloading());
+
+    // Yes: the download runs, its progress shows, the window answers, and cancel leaves nothing.
+    dialogs.yes = true;
+    w.chooseOnlineRow(0);
+    QVERIFY(tab->downloading());
+    QVERIFY(tab->downloadBox()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(tab->downloadProgress()->value() > 0, true, 5000);
+    w.chooseOnlineRow(1); // another row meanwhile: not taken
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QSignalSpy finished(tab, &OnlineTab::downloadFinished);
+    QTest::mouseClick(tab->button(OnlineTab::CancelDownload), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][1].value<online::DownloadResult>(), online::DownloadResult::Cancelled);
+    QVERIFY(!tab->downloadBox()->isVisible());
+    QVERIFY(!QFile::exists(local));
+    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    QVERIFY(!w.infoPanel()->isVisible());
+
+    // Again, to the end.
+    w.chooseOnlineRow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(held.size() == 2 && tab->downloadProgress()->value() > 0, 5000);
+    held.last()->write(record_.mid(40));
+    held.last()->disconnectFromHost();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished[1][1].value<online::DownloadResult>(), online::DownloadResult::Saved);
+    QVERIFY(QFile::exists(local));
+    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).color(), QColor(0, 0, 255));
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Online);
+    QCOMPARE(w.infoPanel()->frameColour(), QColor(0, 255, 0));
+    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    GameRecord expected;
+    QVERIFY(ReadRecordBytes(record_, expected));
+    QCOMPARE(w.currentRecord().cont, expected.cont);
+
+    // "다운로드 기보삭제": the file goes, the rows stay and lose their blue.
+    QTest::mouseClick(tab->button(OnlineTab::DeleteDownloads), Qt::LeftButton);
+    QVERIFY(!QFile::exists(local));
+    QCOMPARE(tab->rowCount(), 4);
+    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+}
+
+void TstOnlineTab::downloadedRowShownAtOnce() {
+    server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, Page)); };
+    putDownload(QStringLiteral("-B-2023-06-26-y.gbo"), record_);
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    OnlineTab* tab = w.onlineTab();
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    w.chooseOnlineRow(1);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Online);
+    QVERIFY(!tab->downloading());
+    for (const ReceivedRequest& r : server_.requests) QVERIFY(!r.path.startsWith("/dn/20"));
+}
+
+// A malformed line's row, a refused file and a click during a replay do nothing.
+void TstOnlineTab::clicksThatDoNothing() {
+    server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, Page)); };
+    putDownload(QStringLiteral("C-2023-06-26-z.gbo"), "not a record");
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    OnlineTab* tab = w.onlineTab();
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    w.chooseOnlineRow(2);
+    w.chooseOnlineRow(3);
+    w.chooseOnlineRow(17);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!tab->downloading());
+
+    GameRecord record;
+    QVERIFY(ReadRecordBytes(record_, record));
+    w.replay()->start(record);
+    QVERIFY(w.replay()->running());
+    w.chooseOnlineRow(0);
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(!tab->downloading());
+}
+
+void TstOnlineTab::frameButtons() {
+    server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, "")); };
+    for (const QString& name : {QStringLiteral("[a]-2026-12-01-one.gbo"), QStringLiteral("[b]-2026-12-02-two.gbo")})
+        putDownload(name);
+    QVERIFY(QDir().mkpath(folders().DownloadDir + QStringLiteral("kept")));
+    FakeDialogs dialogs;
+    OnlineTab tab(folders(), MakeServerUrls(QStringLiteral("http://127.0.0.1:9/")), dialogs);
     tab.show();
+    urls_.clear();
 
     QTest::mouseClick(tab.button(OnlineTab::OpenDownloads), Qt::LeftButton);
     QCOMPARE(urls_.size(), 1);
-    QCOMPARE(QDir(urls_[0].toLocalFile()), QDir(folders.DownloadDir));
+    QCOMPARE(QDir(urls_[0].toLocalFile()), QDir(folders().DownloadDir));
 
     // Answered No: nothing goes.
     dialogs.yes = false;
     QTest::mouseClick(tab.button(OnlineTab::DeleteDownloads), Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
-    QCOMPARE(QDir(folders.DownloadDir).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files).size(), 2);
     // Answered Yes: the files go, the folder inside stays, and the user is told.
     dialogs.yes = true;
     QTest::mouseClick(tab.button(OnlineTab::DeleteDownloads), Qt::LeftButton);
-    QCOMPARE(QDir(folders.DownloadDir).entryList(QDir::Files).size(), 0);
-    QVERIFY(QDir(folders.DownloadDir + QStringLiteral("kept")).exists());
+    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files).size(), 0);
+    QVERIFY(QDir(folders().DownloadDir + QStringLiteral("kept")).exists());
     QCOMPARE(dialogs.boxes.size(), 3);
     QCOMPARE(dialogs.boxes[2].kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes[2].text, QStringLiteral("온라인 타빈기보 파일을 모두 삭제하였습니다 "));
+    QDir(folders().DownloadDir + QStringLiteral("kept")).removeRecursively();
 
     QTest::mouseClick(tab.button(OnlineTab::LegendPage), Qt::LeftButton);
     QCOMPARE(urls_.size(), 2);

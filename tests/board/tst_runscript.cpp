@@ -1,12 +1,17 @@
 // `make run`'s script on a build folder of the test's own, with a stand-in for the viewer: the
 // demo records reach a game folder whose database holds none and never one that holds records,
-// and the demo settings get the demo user's MYID unless they name one, other settings kept.
+// the demo settings get the demo user's MYID unless they name one, other settings kept; the
+// stand-in web server runs while the viewer runs, is named in the viewer's settings, and is gone
+// when the viewer has closed.
 #include "browser/store/RecordDb.h"
 #include "tests/board/RecordDbFixture.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTcpSocket>
+#include <QHostAddress>
 
 using namespace fixture;
 
@@ -65,6 +70,8 @@ private slots:
     void demoRecords();
     void demoUser_data();
     void demoUser();
+    void standInServer();
+    void serverGiven();
 };
 
 void TstRunScript::demoRecords_data() {
@@ -122,6 +129,60 @@ void TstRunScript::demoUser() {
     QCOMPARE(settings.value(QStringLiteral("Setup/MYID")).toString(), myId);
     if (!kept.isEmpty())
         QCOMPARE(settings.value(kept.section(QLatin1Char('='), 0, 0)).toString(), kept.section(QLatin1Char('='), 1));
+}
+
+// With the real zivi-cli in the game folder: while the viewer runs, the address in its settings
+// answers with today's list; after it has closed, nobody listens there.
+void TstRunScript::standInServer() {
+    QTemporaryDir dir;
+    const QString build = makeBuild(dir.path(), 1);
+    QVERIFY(QFile::link(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), build + QStringLiteral("/game/zivi-cli")));
+    // The viewer's stand-in asks the server for today's list, the way the viewer does.
+    writeFile(build + QStringLiteral("/game/zivi"),
+              "#!/bin/bash\n"
+              "server=$(sed -n 's/^SERVER=//p' \"$XDG_CONFIG_HOME/TAVINGIBO.ini\")\n"
+              "echo \"server $server\"\n"
+              "hostport=${server#http://}; hostport=${hostport%/}\n"
+              "exec 3<>\"/dev/tcp/${hostport%:*}/${hostport#*:}\" || exit 3\n"
+              "body=\"ydat=$(date +%Y)&mdat=$(date +%m)&totdat=$(date +%F)\"\n"
+              "printf 'POST /dn/glist.php HTTP/1.0\\r\\nHost: x\\r\\nContent-Type: application/x-www-form-urlencoded\\r\\n"
+              "Content-Length: %d\\r\\nConnection: close\\r\\n\\r\\n%s' ${#body} \"$body\" >&3\n"
+              // The server keeps the connection open: read until it has been quiet for a moment.
+              "while IFS= read -r -t 2 line <&3 || [ -n \"$line\" ]; do echo \"$line\"; line=; done"
+              " | grep -o '<br>' | wc -l\n",
+              true);
+    const Run r = runScript(build);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("server (http://127\\.0\\.0\\.1:(\\d+)/)")).match(r.out);
+    QVERIFY2(m.hasMatch(), qPrintable(r.out));
+    // The week ends today: the answer holds today's records.
+    const QRegularExpressionMatch listed = QRegularExpression(QStringLiteral("\\n(\\d+)\\s*$")).match(r.out);
+    QVERIFY2(listed.hasMatch() && listed.captured(1).toInt() > 0, qPrintable(r.out));
+    QVERIFY(!QDir(build + QStringLiteral("/demo/server")).entryList({QStringLiteral("*.gbo")}).isEmpty());
+    // Gone with the viewer.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(m.captured(2).toInt()));
+    QVERIFY(!probe.waitForConnected(2000));
+}
+
+// ZIVI_SERVER names the server: no stand-in, the settings name that one.
+void TstRunScript::serverGiven() {
+    QTemporaryDir dir;
+    const QString build = makeBuild(dir.path(), 1);
+    QVERIFY(QFile::link(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), build + QStringLiteral("/game/zivi-cli")));
+    writeFile(build + QStringLiteral("/run-config/TAVINGIBO.ini"), "[OPTION]\nSERVER=http://old/\nSPEED=200\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZIVI_SERVER"), QStringLiteral("http://legends.example/"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {Script, build});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QSettings settings(build + QStringLiteral("/run-config/TAVINGIBO.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("OPTION/SERVER")).toString(), QStringLiteral("http://legends.example/"));
+    QCOMPARE(settings.value(QStringLiteral("OPTION/SPEED")).toString(), QStringLiteral("200"));
+    QVERIFY(!QDir(build + QStringLiteral("/demo/server")).exists());
 }
 
 QTEST_MAIN(TstRunScript)

@@ -13,6 +13,7 @@
 #include "tests/board/FakeDialogs.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
@@ -111,7 +112,7 @@ void TstWindow::design() {
     QCOMPARE(entries, (QStringList{QStringLiteral("기보열기"), QStringLiteral("-"), QStringLiteral("전설의기록"),
                                    QStringLiteral("-"), QStringLiteral("지금 판을 그림으로 저장"),
                                    QStringLiteral("이 판을 움직이는 그림으로 저장"), QStringLiteral("-"),
-                                   QStringLiteral("종료")}));
+                                   QStringLiteral("크게 보기"), QStringLiteral("-"), QStringLiteral("종료")}));
 
     // The board at the top-left corner at its own size; the record tabs right of it.
     const QPoint boardAt = w.view()->mapTo(&w, QPoint(0, 0));
@@ -168,6 +169,18 @@ void TstWindow::boardScalesWithTheWindow() {
     // Back at the design size it is drawn at its own size again.
     w.resize(1007, 623);
     QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), 1.0, 5000);
+
+    // "크게 보기" (F11): the window fills the screen, and goes back.
+    QAction* large = w.findChild<QAction*>(QStringLiteral("mnuLARGE"));
+    QVERIFY(large);
+    QCOMPARE(large->shortcut(), QKeySequence(Qt::Key_F11));
+    large->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isMaximized(), 5000);
+    QVERIFY(large->isChecked());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint)); // the title bar as designed
+    large->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isMaximized(), 5000);
+    QVERIFY(!large->isChecked());
 }
 
 void TstWindow::sloganCycle() {
