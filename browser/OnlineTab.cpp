@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,6 +127,9 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     calendar_->setObjectName(QStringLiteral("ctlDATE"));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(true);
+    // Korean month and day names, one letter a day, so that the whole month fits the tab.
+    calendar_->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     calendar_->setAutoFillBackground(true);
     calendar_->hide();
 
@@ -314,7 +318,9 @@ void OnlineTab::layOut() {
     const tabs::Placement at(this, DesignBottom);
     at.place(pickDate_, PickDateAt);
     at.place(date_, DateLabelAt);
-    at.place(calendar_, CalendarAt);
+    // The calendar at its designed corner, as large as it needs to show a whole month.
+    const QSize room = calendar_->sizeHint().expandedTo(CalendarAt.size());
+    at.place(calendar_, QRect(CalendarAt.topLeft(), room.boundedTo(QSize(ListAt.width(), ListAt.height()))));
     at.grow(list_, ListAt);
     at.place(noRecords_, NoRecordsAt);
     at.place(downloadBox_, DownloadBoxAt);
