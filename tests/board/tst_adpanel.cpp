@@ -4,6 +4,7 @@
 // the ad kept on its page when it tries to go to a local file, a data address, another program's
 // scheme or a server redirect to a file; the panel over its board rectangle at every scale; the
 // window's keys never taken by the ad.
+#include "tests/board/WaitFor.h"
 #include "board/AdPanel.h"
 #include "board/BoardView.h"
 #include "tests/online/ScriptedServer.h"
@@ -41,19 +42,6 @@ QByteArray adPage(const QByteArray& body, const QByteArray& script = {}) {
            body +
            "<script>function done(){setTimeout(function(){document.title='LINK," + Sentinel.toEncoded() +
            ",x'},0)}\n" + script + "</script></body></html>";
-}
-
-// Waits for `done` with a deadline in short steps. (QTest::qWaitFor with a long deadline keeps
-// handling events for as long as there are any before it looks again, and with the engine there
-// always are: a page load then takes seconds instead of milliseconds.)
-template <typename Done>
-bool waitFor(Done done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 // The processes of the web engine started by this one.

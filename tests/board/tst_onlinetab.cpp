@@ -4,8 +4,11 @@
 // records, an error page and a server that is gone; a row's download with its question, its
 // progress and its cancel button, the record shown in online mode; and the frame's buttons.
 #include "FakeDialogs.h"
+#include "tests/board/WaitFor.h"
 #include "tests/online/ScriptedServer.h"
 
+#include "board/AdPanel.h"
+#include "board/BoardScene.h"
 #include "board/MainWindow.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrlQuery>
+#include <QWebEngineView>
 
 namespace {
 
@@ -126,6 +130,7 @@ private slots:
     void downloadedRowShownAtOnce();
     void clicksThatDoNothing();
     void frameButtons();
+    void adPageAfterShowingAndAfterEveryReplay();
 
 private:
     QList<QUrl> urls_;
@@ -419,6 +424,38 @@ void TstOnlineTab::frameButtons() {
     QTest::mouseClick(tab.button(OnlineTab::LegendPage), Qt::LeftButton);
     QCOMPARE(urls_.size(), 2);
     QCOMPARE(urls_[1], QUrl(QStringLiteral("http://127.0.0.1:9/?cat=5")));
+}
+
+// The ad panel: nothing asked of the server before the window shows; then the ad page, and again
+// at the end of every replay.
+void TstOnlineTab::adPageAfterShowingAndAfterEveryReplay() {
+    server_.answer = [](QTcpSocket* s, const ReceivedRequest& r) {
+        s->write(ScriptedServer::response(200, r.path.endsWith("adgibo.php") ? "<title>ad</title>ad" : ""));
+    };
+    auto adRequests = [this] {
+        int n = 0;
+        for (const ReceivedRequest& r : server_.requests) n += r.path == "/game/adgibo.php" && r.method == "GET";
+        return n;
+    };
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    QTest::qWait(0);
+    QVERIFY(!w.adPanel()->started());
+    w.show();
+    QVERIFY(waitFor([&] { return adRequests() >= 1; }, 20000));
+    GameRecord record;
+    QVERIFY(ReadRecordBytes(record_, record));
+    w.replay()->setTimeScale(0.01);
+    // (Counted as "more than before": a window of an earlier test may still be heard of late.)
+    for (int replay = 1; replay <= 2; ++replay) {
+        w.replay()->start(record);
+        QSignalSpy ended(w.replay(), &ReplayController::ended);
+        QVERIFY(waitFor([&] { return w.adPanel()->webView() && !w.adPanel()->webView()->url().isEmpty(); }, 20000));
+        const int before = adRequests();
+        emit w.scene()->menuPressed(MenuButton::End);
+        QVERIFY(waitFor([&] { return ended.size() == 1; }, 10000));
+        QVERIFY2(waitFor([&] { return adRequests() > before; }, 20000), qPrintable(QStringLiteral("replay %1").arg(replay)));
+    }
 }
 
 QTEST_MAIN(TstOnlineTab)
