@@ -205,6 +205,9 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     info_->setExportFolder(folders_.ExportDir);
     infoProxy_ = scene_->addPanel(info_, InfoPanelAt);
     info_->hide();
+    // Its pictures follow the board's: the double-size ones while the board is shown larger.
+    connect(view_, &BoardGraphicsView::boardScaled, info_,
+            [this](qreal scale) { info_->setPictureScale(scale > BoardScene::DoubleSizeAbove ? 2 : 1); });
     connect(info_, &InfoPanel::closeClicked, this, &frmGame::closeInfoPanel);
     connect(info_, &InfoPanel::startClicked, this, &frmGame::startReplay);
     connect(info_, &InfoPanel::saveClicked, this, &frmGame::saveAndStart);

@@ -16,6 +16,20 @@
 
 namespace {
 
+// A compiled-in picture at its own size (scale 1) or its double-size one (scale 2, drawn at the
+// same size on the panel, sharper when the panel is shown larger); the picture of its own size
+// when there is no double-size one.
+QPixmap picture(const char* name, int scale) {
+    if (scale == 2) {
+        QPixmap sharp(zivi::art::DoubleSizeName(name));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return QPixmap(QString::fromLatin1(name));
+}
+
 // Places are designed in twips, 15 to a pixel.
 constexpr int px(int twips) { return (twips + 7) / 15; }
 QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
@@ -90,7 +104,7 @@ InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
         players_[i] = new QLabel(this);
         players_[i]->setObjectName(QStringLiteral("imgMSG%1").arg(i));
         players_[i]->setGeometry(playerAt[i]);
-        players_[i]->setPixmap(QPixmap(QString::fromLatin1(playerPicture[i])));
+        players_[i]->setPixmap(picture(playerPicture[i], 1));
         players_[i]->setAlignment(Qt::AlignCenter);
     }
     vs_ = new QLabel(QStringLiteral("VS"), this);
@@ -237,7 +251,8 @@ void InfoPanel::ShowRecordInfo(const GameRecord& r, InfoMode mode) {
         memo_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; border: 1px solid rgb(128, 128, 128); }"));
         homepage_->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid black; }"));
     }
-    state_->setPixmap(QPixmap(QString::fromLatin1(look.picture)));
+    modePicture_ = look.picture;
+    state_->setPixmap(picture(modePicture_, pictureScale_));
     frame_ = look.frame;
     update();
 
@@ -281,6 +296,15 @@ bool InfoPanel::eventFilter(QObject* watched, QEvent* event) {
 QString InfoPanel::infoText() const { return info_->text(); }
 
 QPushButton* InfoPanel::button(Button b) const { return buttons_[b]; }
+
+void InfoPanel::setPictureScale(int scale) {
+    scale = scale == 2 ? 2 : 1;
+    if (scale == pictureScale_) return;
+    pictureScale_ = scale;
+    const char* playerPicture[2] = {zivi::art::kPlayer1, zivi::art::kPlayer2};
+    for (int i = 0; i < 2; ++i) players_[i]->setPixmap(picture(playerPicture[i], scale));
+    if (modePicture_) state_->setPixmap(picture(modePicture_, scale));
+}
 
 void InfoPanel::vsTick() {
     const int interval = isVisible() ? VsShownMs : VsHiddenMs;

@@ -67,6 +67,11 @@ public:
     QString infoText() const;
     QPushButton* button(Button b) const;
 
+    // The panel lies on the board and grows with it: with 2 its pictures are the double-size ones
+    // (the board shown larger than 1.25 times), with 1 those of their own size.
+    void setPictureScale(int scale);
+    int pictureScale() const { return pictureScale_; }
+
     // A tick of the "VS" timer; the label shakes by 4 pixels.
     void vsTick();
     int vsCounter() const { return vsCounter_; }
@@ -98,6 +103,8 @@ private:
     bool foreign_ = false;
     std::optional<qint64> listRow_;
     int vsCounter_ = 0;
+    int pictureScale_ = 1;
+    const char* modePicture_ = nullptr;
     QTimer tmrVS_;
     QLabel* players_[2] = {};  // imgMSG(0), imgMSG(1)
     QLabel* vs_ = nullptr;     // lblMSG(6)

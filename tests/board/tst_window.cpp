@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -166,9 +167,19 @@ void TstWindow::boardScalesWithTheWindow() {
     const QPoint corner = w.view()->mapFromScene(QPointF(800, 575));
     QVERIFY(corner.x() <= room.width() && corner.y() <= room.height());
 
+    // The record info panel on the board shows its double-size pictures.
+    QVERIFY(expected > 1.25);
+    QCOMPARE(w.infoPanel()->pictureScale(), 2);
+    const QLabel* player = w.infoPanel()->findChild<QLabel*>(QStringLiteral("imgMSG0"));
+    QVERIFY(player);
+    QCOMPARE(player->pixmap().devicePixelRatio(), 2.0);
+    QCOMPARE(player->pixmap().deviceIndependentSize(), QSizeF(73, 68));
+
     // Back at the design size it is drawn at its own size again.
     w.resize(1007, 623);
     QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), 1.0, 5000);
+    QCOMPARE(w.infoPanel()->pictureScale(), 1);
+    QCOMPARE(player->pixmap().devicePixelRatio(), 1.0);
 
     // "크게 보기" (F11): the window fills the screen, and goes back.
     QAction* large = w.findChild<QAction*>(QStringLiteral("mnuLARGE"));

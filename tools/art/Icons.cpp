@@ -193,7 +193,7 @@ QImage OnlineIcon()
     });
 }
 
-QImage PlayerPicture(int which)
+QImage PlayerPicture(int which, int scale = 1)
 {
     return FlattenOn(Supersample(73, 68, 4, [which](QPainter& p) {
         const QColor bg = which == 0 ? QColor(60, 110, 200) : QColor(200, 60, 60);
@@ -246,10 +246,10 @@ QImage PlayerPicture(int which)
         p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(0.75, 0.75, 71.5, 66.5));
-    }), Qt::black);
+    }, scale), Qt::black);
 }
 
-QImage ModePicture(const QString& text, QColor fill, QColor ink)
+QImage ModePicture(const QString& text, QColor fill, QColor ink, int scale = 1)
 {
     return Supersample(43, 17, 6, [&](QPainter& p) {
         p.setPen(QPen(fill.darker(170), 0.8));
@@ -258,7 +258,7 @@ QImage ModePicture(const QString& text, QColor fill, QColor ink)
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         p.drawPath(TextPath(QRectF(0, 0.3, 43, 17), text, SansFont(11, true)));
-    });
+    }, scale);
 }
 
 QImage Leader(int scale = 1)
@@ -545,6 +545,13 @@ QMap<QString, QImage> ViewerBoardPictures(int scale)
     m.insert(QStringLiteral("voice_m.png"), VoiceIcon(true, scale));
     m.insert(QStringLiteral("voice_f.png"), VoiceIcon(false, scale));
     m.insert(QStringLiteral("leader.png"), Leader(scale));
+    // The record info panel, which lies on the board and grows with it.
+    m.insert(QStringLiteral("player1.png"), PlayerPicture(0, scale));
+    m.insert(QStringLiteral("player2.png"), PlayerPicture(1, scale));
+    m.insert(QStringLiteral("mode_own.png"), ModePicture(QStringLiteral("내기보"), QColor(255, 220, 40), Qt::black, scale));
+    m.insert(QStringLiteral("mode_other.png"), ModePicture(QStringLiteral("타인"), QColor(220, 40, 40), Qt::white, scale));
+    m.insert(QStringLiteral("mode_online.png"),
+             ModePicture(QStringLiteral("온라인"), QColor(40, 180, 70), Qt::white, scale));
     return m;
 }
 

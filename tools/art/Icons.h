@@ -17,7 +17,8 @@ QMap<QString, QImage> ViewerPictures();
 QMap<QString, QImage> AdManagerPictures();
 
 // The viewer's pictures that lie on the board (emblem, landing flash, bomb burst, voice icons,
-// leader mark), drawn at `scale` times their size: with 2, the board's double-size set.
+// leader mark, and the record info panel's players and mode pictures), drawn at `scale` times
+// their size: with 2, the board's double-size set.
 QMap<QString, QImage> ViewerBoardPictures(int scale);
 
 // The program icons at any size (the 64 x 64 ones are those of ViewerPictures and
