@@ -127,6 +127,17 @@ private:
     bool showAd(Board& b, const QByteArray& path);
     // Clicks the page at a point of its own (page pixels at zoom 1).
     void click(Board& b, QPoint at) { QTest::mouseClick(b.surface(), Qt::LeftButton, {}, at); }
+    // Clicks until the click has had its effect. A page that has just loaded may not take input
+    // until its first frame is drawn, and a click before that is lost, as a user's would be; the
+    // user clicks again.
+    template <typename Done>
+    bool clickUntil(Board& b, QPoint at, Done done) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(b, at);
+            if (waitFor(done, 2000)) return true;
+        }
+        return false;
+    }
 
     ScriptedServer server_;
     QHash<QByteArray, QByteArray> pages_;
@@ -280,8 +291,8 @@ void TstAdPanel::adLinkClicked() {
     QVERIFY(QTest::qWaitForWindowExposed(&b.window));
     QVERIFY(showAd(b, "/game/adgibo.php"));
     const QUrl category(QStringLiteral("http://127.0.0.1:9/?cat=5"));
-    click(b, {40, 40});
-    QTRY_COMPARE_WITH_TIMEOUT(opened_, QList<QUrl>{category}, 10000);
+    QVERIFY(clickUntil(b, {40, 40}, [&] { return !opened_.isEmpty(); }));
+    QCOMPARE(opened_, QList<QUrl>{category});
     QTRY_COMPARE_WITH_TIMEOUT(b.web()->title(), QStringLiteral("ad"), 5000);
     click(b, {40, 40});
     QTRY_COMPARE_WITH_TIMEOUT(opened_.size(), 2, 10000);
@@ -330,7 +341,7 @@ void TstAdPanel::staysOnItsPage() {
     QSignalSpy loads(b.web(), &QWebEngineView::loadFinished);
     if (userClick) {
         QVERIFY(showAd(b, "/attempt"));
-        click(b, {40, 40});
+        QVERIFY(clickUntil(b, {40, 40}, [&] { return opened_.contains(Sentinel); }));
     }
     QTRY_VERIFY_WITH_TIMEOUT(opened_.contains(Sentinel), 20000);
     const auto failed = [&] {
@@ -400,8 +411,7 @@ void TstAdPanel::keysStayWithTheWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&b.window));
     QVERIFY(showAd(b, "/game/adgibo.php"));
     QTRY_VERIFY_WITH_TIMEOUT(opened_.contains(Sentinel), 20000);
-    click(b, {40, 40});
-    QTRY_VERIFY_WITH_TIMEOUT(b.evaluate(QStringLiteral("window.clicked === true")).toBool(), 10000);
+    QVERIFY(clickUntil(b, {40, 40}, [&] { return b.evaluate(QStringLiteral("window.clicked === true")).toBool(); }));
     QTRY_COMPARE_WITH_TIMEOUT(b.evaluate(QStringLiteral("document.activeElement.id")).toString(), QStringLiteral("field"),
                               10000);
     QWidget* focus = QApplication::focusWidget();
