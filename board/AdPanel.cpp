@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QScrollBar>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -103,6 +105,12 @@ void AdPanel::start(const QUrl& adPage) {
     }
     // Also where the program's start did not prepare the engine (a test's own window).
     allowRunningAsRoot();
+    // The web view draws through Qt Quick, which draws with OpenGL when it can. A display without
+    // OpenGL (no GLX nor EGL: some remote or virtual displays) would leave it nothing to draw with,
+    // and the program would crash; there it draws in software.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if ((!shared || !shared->isValid()) && QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // A profile of the panel's own, without a storage name: nothing the ad leaves (cache, cookies,
     // local storage) is written to disk.
     profile_ = new QWebEngineProfile(this);

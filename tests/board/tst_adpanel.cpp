@@ -17,6 +17,8 @@
 #include <QGraphicsScene>
 #include <QMenu>
 #include <QShortcut>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -114,6 +116,7 @@ private slots:
     void followsTheBoardScale();
     void keysStayWithTheWindow();
     void noContextMenu();
+    void drawsWithoutOpenGL();
 
 private:
     QUrl url(const QByteArray& path) const { return QUrl(server_.base() + QString::fromLatin1(path.mid(1))); }
@@ -435,6 +438,27 @@ void TstAdPanel::noContextMenu() {
     QTRY_VERIFY_WITH_TIMEOUT(opened_.contains(Sentinel), 10000);
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(!b.window.findChild<QMenu*>());
+}
+
+// A display without OpenGL (no GLX nor EGL): the panel draws in software, and the program goes on.
+// The scale test, which checks the ad's pixels, runs again in a process of its own on such a
+// display.
+void TstAdPanel::drawsWithoutOpenGL() {
+    if (qEnvironmentVariable("QT_XCB_GL_INTEGRATION") == QLatin1String("none")) QSKIP("already the display without OpenGL");
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty()) QSKIP("no xvfb-run here");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                   QCoreApplication::applicationFilePath(), QStringLiteral("followsTheBoardScale")});
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAll());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out.right(3000)));
+    QVERIFY2(out.contains(QStringLiteral("PASS   : TstAdPanel::followsTheBoardScale()")), qPrintable(out.right(3000)));
 }
 
 int main(int argc, char** argv) {
