@@ -83,9 +83,11 @@ elif [ -x "$game/zivi-cli" ]; then
   # A week of legendary records ending today, laid out afresh at every start.
   legends="$build/demo/server"
   rm -rf "$legends"
-  "$game/zivi-cli" generate --count 28 --seed "$(date +%j)" --server-layout "$legends" > /dev/null
   served="$build/demo/server.log"
-  "$game/zivi-cli" serve "$legends" > "$served.out" 2> "$served" &
+  # Without its records the stand-in still answers (with empty lists): the viewer starts anyway.
+  "$game/zivi-cli" generate --count 28 --seed "$(date +%j)" --server-layout "$legends" > /dev/null 2> "$served" ||
+    mkdir -p "$legends"
+  "$game/zivi-cli" serve "$legends" > "$served.out" 2>> "$served" &
   server_pid=$!
   address=
   for _ in $(seq 100); do
