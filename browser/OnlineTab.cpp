@@ -1,7 +1,7 @@
 #include "browser/OnlineTab.h"
 
 #include "board/Dialogs.h"
-#include "browser/TabPlacement.h"
+#include "browser/TabPage.h"
 #include "tools/art/ArtNames.h"
 
 #include <QCalendarWidget>
@@ -71,20 +71,10 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     list_->setObjectName(QStringLiteral("lvwGLIST2"));
     list_->setColumnCount(2);
     list_->setHeaderLabels({QStringLiteral("구분"), QStringLiteral("내용")});
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setIconSize(QSize(16, 16));
-    list_->setTextElideMode(Qt::ElideRight);
+    tabs::SetUpRecordList(list_, KindWidth);
     list_->setFocusPolicy(Qt::NoFocus);
     // The titles take the list's whole width.
     list_->header()->setStretchLastSection(true);
-    list_->header()->setSectionsMovable(false);
-    list_->header()->resizeSection(0, KindWidth);
 
     // The box over the list until a page with records has come.
     noRecords_ = new QFrame(this);

@@ -1,6 +1,6 @@
 #include "browser/RecordList.h"
 
-#include "browser/TabPlacement.h"
+#include "browser/TabPage.h"
 #include "records/MoneyText.h"
 #include "tools/art/ArtNames.h"
 
@@ -133,18 +133,8 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("lvwGLIST0"));
     list_->setModel(model_);
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setIconSize(QSize(16, 16));
-    list_->setTextElideMode(Qt::ElideRight);
+    tabs::SetUpRecordList(list_, KindWidth);
     list_->header()->setStretchLastSection(false);
-    list_->header()->setSectionsMovable(false);
-    list_->header()->resizeSection(RecordListModel::KindColumn, KindWidth);
     list_->header()->resizeSection(RecordListModel::ContentColumn, ContentWidth);
 
     own_ = new QCheckBox(QStringLiteral("내경기만보기"), this);

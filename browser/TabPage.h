@@ -1,11 +1,13 @@
 #pragma once
-// The record tabs' pages place their controls as the design gives them: in twips (15 to a pixel),
-// measured from the tab control's top-left corner, above which the page's own corner lies by the
-// height of the tabs. A page taller than the design gives its extra height to its list and moves
-// what is below the list down.
+// What the two record tabs' pages share: their controls placed as the design gives them, in twips
+// (15 to a pixel) measured from the tab control's top-left corner, above which the page's own
+// corner lies by the height of the tabs (a page taller than the design gives its extra height to
+// its list and moves what is below the list down); and their lists of records, in the same look.
 
+#include <QHeaderView>
 #include <QRect>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,5 +40,21 @@ private:
     QPoint origin_;
     int extra_ = 0;
 };
+
+// A list of records: rows of a kind icon (16 x 16) and a text, one row chosen at a time, nothing
+// edited in place, the kind column `kindWidth` wide.
+inline void SetUpRecordList(QTreeView* list, int kindWidth) {
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setIconSize(QSize(16, 16));
+    list->setTextElideMode(Qt::ElideRight);
+    list->header()->setSectionsMovable(false);
+    list->header()->resizeSection(0, kindWidth);
+}
 
 } // namespace tabs
