@@ -118,7 +118,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
     connect(online_, &OnlineTab::rowClicked, this, &frmGame::chooseOnlineRow);
     connect(online_, &OnlineTab::downloadFinished, this,
-            [this](int, online::DownloadResult result, const QString& path) {
+            [this](online::DownloadResult result, const QString& path) {
                 if (result == online::DownloadResult::Saved && !replay_->running()) showOnlineRecord(path);
             });
     tabs_->setCurrentIndex(0);

@@ -169,11 +169,9 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     });
     connect(download_, &online::RecordDownload::finished, this,
             [this](online::DownloadResult result, const QString& path) {
-                const int index = downloadRow_;
-                downloadRow_ = -1;
                 downloadBox_->hide();
                 if (result == online::DownloadResult::Saved) refreshDownloadedMarks();
-                emit downloadFinished(index, result, path);
+                emit downloadFinished(result, path);
             });
     connect(cancel_, &QPushButton::clicked, this, &OnlineTab::cancelDownload);
 
@@ -274,7 +272,6 @@ bool OnlineTab::startDownload(int index) {
     const online::OnlineRow r = row(index);
     if (r.isEmpty() || r.localName.isEmpty()) return false;
     if (!download_->start(r.address, folders_.DownloadDir)) return false;
-    downloadRow_ = index;
     progress_->setRange(0, 0);
     downloadText_->setText(QStringLiteral("기보를 받고 있습니다\n"));
     downloadBox_->show();

@@ -75,7 +75,7 @@ signals:
     void listAnswered(bool hasRecords);
     void listUnanswered();
     // A started download ended; path is the file written when result is Saved.
-    void downloadFinished(int index, online::DownloadResult result, const QString& path);
+    void downloadFinished(online::DownloadResult result, const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,7 +92,6 @@ private:
     QNetworkAccessManager* network_ = nullptr;
     online::ListRequest* request_ = nullptr;
     online::RecordDownload* download_ = nullptr;
-    int downloadRow_ = -1;
     QList<online::OnlineRow> rows_;
 
     QPushButton* pickDate_ = nullptr;  // btnGLIST(10)

@@ -40,18 +40,6 @@ fi
 XDG_CONFIG_HOME="$(cd "$build" && pwd)/run-config"
 export XDG_CONFIG_HOME
 mkdir -p "$XDG_CONFIG_HOME"
-# The game's settings: MYID in the section [Setup], added when it is missing.
-ini="$XDG_CONFIG_HOME/TavinMatgo.ini"
-touch "$ini"
-if ! awk '/^\[/{s=($0=="[Setup]")} s && /^MYID=/{found=1} END{exit !found}' "$ini"; then
-  awk -v id="$demo_id" '
-    { print }
-    $0 == "[Setup]" && !done { print "MYID=" id; done = 1 }
-    END { if (!done) { if (NR > 0) print ""; print "[Setup]"; print "MYID=" id } }
-  ' "$ini" > "$ini.new"
-  mv "$ini.new" "$ini"
-fi
-
 # Sets KEY=VALUE in [SECTION] of an INI file, the rest of the file kept as it is.
 set_ini() {
   local file=$1 section=$2 key=$3 value=$4
@@ -64,6 +52,19 @@ set_ini() {
   ' "$file" > "$file.new"
   mv "$file.new" "$file"
 }
+
+# The value of KEY in [SECTION] of an INI file; empty when it has none.
+get_ini() {
+  [ -f "$1" ] || return 0
+  awk -v sec="[$2]" -v key="$3" '
+    /^\[/ { in_sec = ($0 == sec) }
+    in_sec && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$1"
+}
+
+# The game's settings: the demo user's MYID in the section [Setup] unless a user is named there.
+ini="$XDG_CONFIG_HOME/TavinMatgo.ini"
+[ -n "$(get_ini "$ini" Setup MYID)" ] || set_ini "$ini" Setup MYID "$demo_id"
 
 server_pid=
 stop_server() {

@@ -318,7 +318,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QSignalSpy finished(tab, &OnlineTab::downloadFinished);
     QTest::mouseClick(tab->button(OnlineTab::CancelDownload), Qt::LeftButton);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished[0][1].value<online::DownloadResult>(), online::DownloadResult::Cancelled);
+    QCOMPARE(finished[0][0].value<online::DownloadResult>(), online::DownloadResult::Cancelled);
     QVERIFY(!tab->downloadBox()->isVisible());
     QVERIFY(!QFile::exists(local));
     QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files | QDir::Hidden).size(), 0);
@@ -330,7 +330,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     held.last()->write(record_.mid(40));
     held.last()->disconnectFromHost();
     QVERIFY(finished.wait(5000));
-    QCOMPARE(finished[1][1].value<online::DownloadResult>(), online::DownloadResult::Saved);
+    QCOMPARE(finished[1][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
     QVERIFY(QFile::exists(local));
     QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).color(), QColor(0, 0, 255));
     QVERIFY(w.infoPanel()->isVisible());
