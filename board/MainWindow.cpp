@@ -326,10 +326,15 @@ void frmGame::openRecordAtStart(const GameRecord& record) {
     scene_->setEmblemVisible(false);
 }
 
-void frmGame::func_ZiviOpen() {
-    info_->ShowRecordInfo(record_, record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other);
+void frmGame::func_ZiviOpen() { showRecord(ownerMode(), std::nullopt); }
+
+InfoMode frmGame::ownerMode() const { return record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other; }
+
+// The current record in the info panel, opened, with the buttons of where it came from.
+void frmGame::showRecord(InfoMode mode, std::optional<qint64> listRow) {
+    info_->ShowRecordInfo(record_, mode);
     showInfoPanel();
-    info_->setSource(std::nullopt);
+    info_->setSource(listRow);
 }
 
 void frmGame::chooseRow(qint64 nums) {
@@ -337,9 +342,7 @@ void frmGame::chooseRow(qint64 nums) {
     const std::optional<StoredRecord> row = local_->model()->find(nums);
     if (!row) return;
     record_ = row->record;
-    info_->ShowRecordInfo(record_, record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other);
-    showInfoPanel();
-    info_->setSource(nums);
+    showRecord(ownerMode(), nums);
 }
 
 void frmGame::tabClicked(int index) {
@@ -368,9 +371,7 @@ void frmGame::showOnlineRecord(const QString& path) {
     GameRecord record;
     if (!ReadRecordFile(path, record)) return;
     record_ = record;
-    info_->ShowRecordInfo(record_, InfoMode::Online);
-    showInfoPanel();
-    info_->setSource(std::nullopt);
+    showRecord(InfoMode::Online, std::nullopt);
 }
 
 void frmGame::showInfoPanel() {

@@ -101,6 +101,8 @@ private:
     void hideInfoPanel();
     void closeInfoPanel();
     void showOnlineRecord(const QString& path);
+    InfoMode ownerMode() const;
+    void showRecord(InfoMode mode, std::optional<qint64> listRow);
     void startReplay();
     void savePicture(bool animated);
     void saveAndStart();
