@@ -42,43 +42,42 @@ inline GameRecord record(int n, const QString& id, const QString& gos = QStringL
 inline QDate daysAgo(int n) { return QDate::currentDate().addDays(-n); }
 inline QString dayText(int n) { return daysAgo(n).toString(Qt::ISODate); }
 
-// The rows of the database file, read by a connection of the test's own: record number -> id.
-inline QMap<qint64, QString> storedRows(const QString& file) {
-    QMap<qint64, QString> rows;
+// Runs `read` on a read-only connection of the test's own to the database file, closed and
+// removed again afterwards; nothing is read when the file does not open.
+template <typename Read>
+void readStored(const QString& file, Read read) {
     const QString name = QStringLiteral("fixture-check");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT nums, id FROM gdata ORDER BY nums")))
-                while (q.next())
-                    rows.insert(q.value(0).toLongLong(), q.value(1).toString());
-        }
+        if (db.open()) read(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The rows of the database file: record number -> id.
+inline QMap<qint64, QString> storedRows(const QString& file) {
+    QMap<qint64, QString> rows;
+    readStored(file, [&](const QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT nums, id FROM gdata ORDER BY nums")))
+            while (q.next())
+                rows.insert(q.value(0).toLongLong(), q.value(1).toString());
+    });
     return rows;
 }
 
-// One column of one row, read by the test's own connection.
+// One column of one row.
 inline QString storedField(const QString& file, qint64 nums, const QString& column) {
     QString value;
-    const QString name = QStringLiteral("fixture-field");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT %1 FROM gdata WHERE nums = ?").arg(column));
-            q.addBindValue(nums);
-            if (q.exec() && q.next()) value = q.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    readStored(file, [&](const QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT %1 FROM gdata WHERE nums = ?").arg(column));
+        q.addBindValue(nums);
+        if (q.exec() && q.next()) value = q.value(0).toString();
+    });
     return value;
 }
 

@@ -7,15 +7,13 @@
 #include "board/TimelinePlayer.h"
 #include "cli/Generator.h"
 #include "scoring/Scoring.h"
+#include "tests/board/BoardFixture.h"
 
 #include <QGraphicsSceneMouseEvent>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-AppFolders gameFolders() { return MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")); }
 
 // Where the board differs from the engine's state, or an empty text.
 QString difference(const BoardScene& board, const HandState& s) {
@@ -36,14 +34,6 @@ QString difference(const BoardScene& board, const HandState& s) {
             return QStringLiteral("points of player %1").arg(p);
     }
     return {};
-}
-
-QImage render(BoardScene& board) {
-    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_ARGB32);
-    img.fill(Qt::black);
-    QPainter p(&img);
-    board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
-    return img;
 }
 
 // Sends a press and a release at a scene point, as a click of the left button does.

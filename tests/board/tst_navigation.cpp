@@ -7,6 +7,7 @@
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
 #include "cli/Generator.h"
+#include "tests/board/BoardFixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -15,8 +16,6 @@
 #include <QTest>
 
 namespace {
-
-AppFolders gameFolders() { return MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")); }
 
 // Everything a player sees of the board, as text; `s` tells which cards form one pile.
 QStringList seen(const BoardScene& b, const HandState& s) {

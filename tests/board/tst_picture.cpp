@@ -3,12 +3,30 @@
 #include "cli/Generator.h"
 #include "records/RecordFile.h"
 #include "replay/Session.h"
+#include "tests/board/BoardFixture.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The board snapped to a record's position after `move` moves, drawn as the viewer draws it.
+QImage snappedTo(BoardScene& board, const GameRecord& record, int move) {
+    ReplaySession session;
+    session.load(record);
+    session.seek(move);
+    board.snapTo(session.state());
+    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
+    QPainter painter(&img);
+    board.render(&painter, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
+    painter.end();
+    return img;
+}
+
+} // namespace
 
 class TstPicture : public QObject {
     Q_OBJECT
@@ -33,16 +51,8 @@ void TstPicture::pngIsTheBoardAfterNMoves() {
         const QImage got(out);
         QCOMPARE(got.size(), QSize(800, 575));
         // The same board snapped to the same move, here.
-        ReplaySession session;
-        session.load(h.record);
-        session.seek(move);
-        BoardScene board(MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")));
-        board.snapTo(session.state());
-        QImage want(800, 575, QImage::Format_RGB32);
-        QPainter painter(&want);
-        board.render(&painter, QRectF(want.rect()), QRectF(0, 0, 800, 575));
-        painter.end();
-        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), want);
+        BoardScene board(gameFolders());
+        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), snappedTo(board, h.record, move));
         // At the end the result panel shows.
         if (move == 99) QCOMPARE(board.resultPanelVisible(), true);
     }
@@ -94,16 +104,8 @@ void TstPicture::gifPlaysTheHand() {
         QImage frame;
         while (reader.canRead()) frame = reader.read();
         QCOMPARE(frame.size(), QSize(800, 575));
-        ReplaySession session;
-        session.load(h.record);
-        session.seek(c.to);
-        BoardScene board(MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")));
-        board.snapTo(session.state());
-        QImage want(800, 575, QImage::Format_RGB32);
-        QPainter painter(&want);
-        board.render(&painter, QRectF(want.rect()), QRectF(0, 0, 800, 575));
-        painter.end();
-        const double diff = meanDifference(frame, want);
+        BoardScene board(gameFolders());
+        const double diff = meanDifference(frame, snappedTo(board, h.record, c.to));
         QVERIFY2(diff < 4.0, qPrintable(QString::number(diff)));
     }
 }

@@ -11,6 +11,7 @@
 #include "browser/RecordList.h"
 #include "browser/UrlReachable.h"
 #include "tests/board/FakeDialogs.h"
+#include "tests/board/LocalList.h"
 #include "tests/board/RecordDbFixture.h"
 #include "tests/browser/LockHolder.h"
 
@@ -36,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
-#include <QTreeView>
 
 using namespace fixture;
 
@@ -45,22 +45,19 @@ namespace {
 const QString Title = QStringLiteral("타빈기보");
 QString msg(const char* text) { return QString::fromUtf8(text); }
 
+// A click on a record's list row that selects it.
 bool clickRow(frmGame& w, qint64 nums) {
-    const int row = w.localTab()->model()->rowOf(nums);
-    if (row < 0) return false;
-    QTreeView* view = w.localTab()->listView();
-    const QModelIndex index = w.localTab()->model()->index(row, RecordListModel::ContentColumn);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return w.localTab()->selectedNums() == nums;
+    return clickListRow(w, nums) && w.localTab()->selectedNums() == nums;
 }
 
 void click(frmGame& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
 
-QList<qint64> listedNums(const frmGame& w) {
-    QList<qint64> nums;
-    for (const StoredRecord& r : w.localTab()->model()->rows()) nums << r.nums;
-    return nums;
+// The info panel's memo and homepage boxes.
+QPlainTextEdit* memoBox(const frmGame& w) {
+    return w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
+}
+QLineEdit* homepageBox(const frmGame& w) {
+    return w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
 }
 
 // Catches what the window hands to the desktop to open (a folder, a web address).
@@ -382,7 +379,7 @@ void TstRecordCommands::memo() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
     QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
-    auto* box = w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
+    auto* box = memoBox(w);
     QVERIFY(!box->isReadOnly());
     box->setPlainText(memo);
     click(w, InfoPanel::SaveMemo);
@@ -427,7 +424,7 @@ void TstRecordCommands::memoRefusals() {
     w.openRecordAtStart(file);
     QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
     QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
-    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(long20);
+    memoBox(w)->setPlainText(long20);
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
 
@@ -436,7 +433,7 @@ void TstRecordCommands::memoRefusals() {
     QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
     QCOMPARE(w.localTab()->selectedNums(), std::nullopt);
     QVERIFY(w.infoPanel()->isVisible());
-    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(long20);
+    memoBox(w)->setPlainText(long20);
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
@@ -478,7 +475,7 @@ void TstRecordCommands::homepage() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
-    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+    auto* box = homepageBox(w);
     if (!box->isReadOnly()) box->setText(address);
 
     QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
@@ -514,7 +511,7 @@ void TstRecordCommands::homepageRowGoneWhileChecked() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
     const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
-    w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"))->setText(address);
+    homepageBox(w)->setText(address);
     QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
     click(w, InfoPanel::SaveHomepage);
     QVERIFY(w.commands()->checkingHomepage());
@@ -633,7 +630,7 @@ void TstRecordCommands::homepageBoxOpensBrowser() {
     frmGame w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+    auto* box = homepageBox(w);
 
     // Read-only (another's record) with a reachable address: it opens.
     QVERIFY(clickRow(w, nums[0]));
@@ -758,7 +755,7 @@ void TstRecordCommands::lockedDatabase() {
     QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed));
     QVERIFY(clickRow(w, r.myToday1));
-    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(QString(20, QLatin1Char('m')));
+    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoFailed));
@@ -813,7 +810,7 @@ void TstRecordCommands::panelShowsDeletedRow() {
 
     // Its commands find no row to act on, and say so; nothing is written, nothing exported.
     dialogs.boxes.clear();
-    w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(QString(20, QLatin1Char('m')));
+    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
     click(w, InfoPanel::SaveMemo);
     click(w, InfoPanel::SaveHomepage);
     click(w, InfoPanel::Export);

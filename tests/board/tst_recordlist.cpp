@@ -10,6 +10,7 @@
 #include "browser/RecordList.h"
 #include "cli/Generator.h"
 #include "tests/board/FakeDialogs.h"
+#include "tests/board/LocalList.h"
 #include "tests/board/RecordDbFixture.h"
 
 #include <QCheckBox>
@@ -29,23 +30,6 @@ QStringList dateEntries(const frmGame& w) {
     QStringList entries;
     for (int i = 0; i < w.localTab()->dateBox()->count(); ++i) entries << w.localTab()->dateBox()->itemText(i);
     return entries;
-}
-
-QList<qint64> listedNums(const frmGame& w) {
-    QList<qint64> nums;
-    for (const StoredRecord& r : w.localTab()->model()->rows()) nums << r.nums;
-    return nums;
-}
-
-// A click on the list row showing a record number, as the user makes it.
-bool clickRow(frmGame& w, qint64 nums) {
-    const int row = w.localTab()->model()->rowOf(nums);
-    if (row < 0) return false;
-    QTreeView* view = w.localTab()->listView();
-    const QModelIndex index = w.localTab()->model()->index(row, RecordListModel::ContentColumn);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    return true;
 }
 
 void chooseDay(frmGame& w, const QString& day) {
@@ -279,7 +263,7 @@ void TstRecordList::rowOpensPanel() {
              expected.convertToFormat(QImage::Format_ARGB32));
 
     QVERIFY(!w.infoPanel()->isVisible());
-    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(clickListRow(w, nums[1]));
     QVERIFY(w.infoPanel()->isVisible());
     QCOMPARE(int(w.infoPanel()->mode()), mode);
     QCOMPARE(w.currentRecord(), stored);
@@ -310,7 +294,7 @@ void TstRecordList::rowOpensPanel() {
     QVERIFY(!w.infoPanel()->button(InfoPanel::Export)->isEnabled());
     QVERIFY(!w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
     QCOMPARE(w.infoPanel()->listRow(), std::nullopt);
-    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(clickListRow(w, nums[1]));
     QVERIFY(!w.infoPanel()->button(InfoPanel::Save)->isEnabled());
     QVERIFY(w.infoPanel()->button(InfoPanel::Export)->isEnabled());
     QVERIFY(dialogs.boxes.isEmpty());
@@ -323,7 +307,7 @@ void TstRecordList::clicksIgnoredWhileReplayRuns() {
     frmGame w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
+    QVERIFY(clickListRow(w, nums[0]));
     const GameRecord shown = w.currentRecord();
     QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
     QVERIFY(w.replay()->running());
@@ -349,7 +333,7 @@ void TstRecordList::tabSwitch() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTabBar* bar = w.tabs()->tabBar();
 
-    QVERIFY(clickRow(w, nums[0]));
+    QVERIFY(clickListRow(w, nums[0]));
     QVERIFY(w.infoPanel()->isVisible());
     // The online tab: the panel gives way to the emblem.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -398,7 +382,7 @@ void TstRecordList::replayFromRowAsFromFile() {
     QCOMPARE(w.windowTitle(), QStringLiteral("타빈기보"));
 
     QCOMPARE(w.localTab()->model()->rowCount(), 1);
-    QVERIFY(clickRow(w, w.localTab()->model()->rows().first().nums));
+    QVERIFY(clickListRow(w, w.localTab()->model()->rows().first().nums));
     QCOMPARE(w.currentRecord(), fromFile);
     QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 30000);

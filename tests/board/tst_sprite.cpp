@@ -3,6 +3,7 @@
 #include "board/BoardScene.h"
 #include "board/CardItem.h"
 #include "board/EffectSprite.h"
+#include "tests/board/BoardFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,26 +120,18 @@ void TstSprite::cardSheetOfEitherShape() {
     auto drawn = [](BoardScene& board, int card) {
         board.placeCard(card, 100, 100, false);
         board.showCardFace(card);
-        QImage img(800, 575, QImage::Format_ARGB32);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        board.render(&p, QRectF(img.rect()), QRectF(0, 0, 800, 575));
-        return img.copy(100, 100, 36, 55);
+        return render(board).copy(100, 100, 36, 55);
     };
     for (int card : {0, 17, 47, 50}) QCOMPARE(drawn(turned, card), drawn(normal, card));
 }
 
 // A go count beyond the go pictures shows the last one, never a card effect's picture.
 void TstSprite::goPictureBeyondNine() {
-    BoardScene board(MakeAppFolders(QStringLiteral(ZIVI_GAME_DIR "/")));
+    BoardScene board(gameFolders());
     auto shown = [&](int picture, int card) {
         act::Effect e{int16_t(picture), 0, int16_t(card), 424, 310, 130, 90, 1.5};
         board.showEffect(e);
-        QImage img(800, 575, QImage::Format_ARGB32);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        board.render(&p, QRectF(img.rect()), QRectF(0, 0, 800, 575));
-        return img.copy(424, 310, 130, 90);
+        return render(board).copy(424, 310, 130, 90);
     };
     const QImage nine = shown(9, -1);
     QVERIFY(nine != shown(8, -1));

@@ -92,6 +92,13 @@ class TestStoreCli : public QObject {
         return r.code == 0 ? folder : QString();
     }
 
+    // Stores records made by the generator in a database file; the generator's exit code.
+    static int generateInto(const QString& db, int count, int seed) {
+        return cli({QStringLiteral("generate"), QStringLiteral("--count"), QString::number(count),
+                    QStringLiteral("--seed"), QString::number(seed), QStringLiteral("--db"), db})
+            .code;
+    }
+
   private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
@@ -229,10 +236,7 @@ class TestStoreCli : public QObject {
 
     void importIntoExistingDatabase() {
         const QString db = path(QStringLiteral("existing.jpm"));
-        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("--count"), QStringLiteral("20"),
-                      QStringLiteral("--seed"), QStringLiteral("8"), QStringLiteral("--db"), db})
-                     .code,
-                 0);
+        QCOMPARE(generateInto(db, 20, 8), 0);
         const QString folder = recordFiles(QStringLiteral("more"), 5, 9);
         const Run r = cli({QStringLiteral("import"), folder, QStringLiteral("--db"), db});
         QCOMPARE(r.code, 0);
@@ -273,10 +277,7 @@ class TestStoreCli : public QObject {
     // nothing; the other program's row and every earlier row are there afterwards.
     void importWhileLocked() {
         const QString db = path(QStringLiteral("locked.jpm"));
-        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("--count"), QStringLiteral("10"),
-                      QStringLiteral("--seed"), QStringLiteral("4"), QStringLiteral("--db"), db})
-                     .code,
-                 0);
+        QCOMPARE(generateInto(db, 10, 4), 0);
         const QString folder = recordFiles(QStringLiteral("locked-files"), 4, 5);
         LockHolder holder(db, "IMMEDIATE", "INSERT INTO gdata (id, ctime) VALUES ('theirs', '2026-01-01');");
         QVERIFY2(holder.locked(), qPrintable(holder.error()));
