@@ -214,6 +214,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     // focus (the memo, the homepage) gives the keyboard to the view, and through it to the box
     // (see eventFilter), and so does a box of the panel that takes the focus otherwise.
     view_->viewport()->installEventFilter(this);
+    info_->installEventFilter(this);
     connect(scene_, &QGraphicsScene::focusItemChanged, this,
             [this](QGraphicsItem* item, QGraphicsItem*, Qt::FocusReason reason) {
                 if (item && item->isWidget() && !view_->hasFocus()) view_->setFocus(reason);
@@ -309,6 +310,12 @@ bool frmGame::eventFilter(QObject* watched, QEvent* event) {
     // A press on a widget over the board that takes the focus by a click: the view takes the
     // keyboard first, even in a window not active yet, so that the widget has it once the press
     // has given it the focus.
+    // The panel hidden: its boxes give the keyboard back (a hidden box would keep it, and with it
+    // the replay's keys).
+    if (watched == info_ && event->type() == QEvent::Hide) {
+        if (infoProxy_->hasFocus()) infoProxy_->clearFocus();
+        if (view_->hasFocus()) view_->clearFocus();
+    }
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPointF at = view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(scene_->itemAt(at, view_->transform())); proxy && proxy->widget())

@@ -77,7 +77,7 @@ const QString ButtonStyle = QStringLiteral(
 } // namespace
 
 MoveSlider::MoveSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-    setFixedHeight(40); // the marks' letters above the groove
+    setFixedHeight(44); // the marks' letters above the groove
     setPageStep(1);
     // The keys are the replay's; the bar never takes them.
     setFocusPolicy(Qt::NoFocus);
@@ -148,9 +148,9 @@ void MoveSlider::paintEvent(QPaintEvent* event) {
         const int x = xOf(m.move);
         const QColor colour = Colour(m.events);
         p.setPen(QPen(colour, 2));
-        p.drawLine(x, groove.top() - 5, x, groove.top() - 1);
-        if (x - lastLetter < 11) continue;
-        p.drawText(QRect(x - 6, 0, 12, 12), Qt::AlignCenter, Letter(m.events));
+        p.drawLine(x, groove.top() - 4, x, groove.top() - 1);
+        if (x - lastLetter < 12) continue;
+        p.drawText(QRect(x - 7, 0, 14, 15), Qt::AlignHCenter | Qt::AlignTop, Letter(m.events));
         lastLetter = x;
     }
 }

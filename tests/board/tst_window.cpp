@@ -561,6 +561,18 @@ void TstWindow::typingInTheInfoPanel() {
     QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(text(), QStringLiteral("xabcxabcxabc"));
     QCOMPARE(list->currentIndex(), listCurrent);
+
+    // The replay started from the panel has the keys: the box went with the panel.
+    w.replay()->setTimeScale(0);
+    const QPushButton* start = w.infoPanel()->button(InfoPanel::Start);
+    const QPointF startAt = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(start->geometry()).center());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, startAt));
+    QVERIFY(w.replay()->running());
+    QTest::keyClick(keys, Qt::Key_Space);
+    QVERIFY(w.replay()->paused());
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(w.replay()->session().movesPerformed(), w.replay()->session().moveCount());
+    QCOMPARE(text(), QStringLiteral("xabcxabcxabc"));
 }
 
 // "기보종료": the counters of the stopped replay and its move list go at once, with the wait
