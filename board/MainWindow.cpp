@@ -307,15 +307,15 @@ void frmGame::layOut() {
 
 bool frmGame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == shop_ && event->type() == QEvent::Resize) layOut();
-    // A press on a widget over the board that takes the focus by a click: the view takes the
-    // keyboard first, even in a window not active yet, so that the widget has it once the press
-    // has given it the focus.
     // The panel hidden: its boxes give the keyboard back (a hidden box would keep it, and with it
     // the replay's keys).
     if (watched == info_ && event->type() == QEvent::Hide) {
         if (infoProxy_->hasFocus()) infoProxy_->clearFocus();
         if (view_->hasFocus()) view_->clearFocus();
     }
+    // A press on a widget over the board that takes the focus by a click: the view takes the
+    // keyboard first, even in a window not active yet, so that the widget has it once the press
+    // has given it the focus.
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPointF at = view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(scene_->itemAt(at, view_->transform())); proxy && proxy->widget())
