@@ -14,13 +14,13 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
 #include <QTextDocument>
 #include <QTextOption>
-#include <QPainter>
 #include <QVariantAnimation>
 #include <array>
 #include <optional>
@@ -34,6 +34,7 @@ constexpr QPoint CommonBoxAt(200, 203);
 constexpr QPoint ResultPanelAt(220, 181);
 constexpr QPoint EmblemAt(270, 204);
 constexpr QRect ResultCloseRect(108, 164, 100, 41); // x 108-207, y 164-204 inside the panel
+constexpr QRect ResultAgainRect(20, 168, 82, 33);   // "다시 보기" left of it
 constexpr int CounterX[4] = {397, 467, 501, 551};   // points, go, shake, ppeok
 constexpr int CounterY0 = 429, CounterY1 = 101;
 constexpr QPoint VoiceIconAt0(595, 459), VoiceIconAt1(595, 8);
@@ -47,6 +48,30 @@ constexpr QPoint NextDeckCardAt(272, 172); // between the two upper middle slots
 // Z order: the board's own pictures, then the cards (raised one above another as they move), then
 // the overlays and panels.
 constexpr qreal ZBombs = 5, ZCards = 10, ZLabels = 5000, ZOverlay = 6000, ZPanel = 7000, ZWait = 8000, ZMenu = 9000;
+
+// The result panel's "다시 보기" button, drawn at twice its size so that it stays sharp on a larger
+// board: gold like the panel's own "확인", with dark lettering.
+QPixmap againButton() {
+    QImage img(ResultAgainRect.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(QPointF(0, 0), QSizeF(ResultAgainRect.size())).adjusted(1, 1, -1, -1);
+    QLinearGradient fill(r.topLeft(), r.bottomLeft());
+    fill.setColorAt(0, QColor(250, 222, 120));
+    fill.setColorAt(1, QColor(206, 150, 40));
+    p.setPen(QPen(QColor(120, 80, 10), 1.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 6, 6);
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPixelSize(13);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(60, 35, 0));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("다시 보기"));
+    return QPixmap::fromImage(img);
+}
 
 QImage loadImage(const QString& file) {
     QImage img;
@@ -342,6 +367,7 @@ struct BoardScene::Items {
     QGraphicsPixmapItem* common = nullptr;
     QGraphicsPixmapItem* commonShadow = nullptr;
     ClickablePixmap* result = nullptr;
+    ClickablePixmap* again = nullptr; // "다시 보기" on the result panel
     QGraphicsPixmapItem* resultShadow = nullptr;
     QGraphicsSimpleTextItem* resultTitle = nullptr;
     BlockLabel* resultBody = nullptr;
@@ -511,6 +537,13 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     d->resultNote = new QGraphicsSimpleTextItem(d->result);
     d->resultNote->setBrush(QColor(200, 200, 220));
     d->resultNote->setFont(labelFont(11));
+    d->again = new ClickablePixmap;
+    d->again->setParentItem(d->result);
+    d->again->setPixmap(againButton());
+    d->again->setPos(ResultAgainRect.topLeft());
+    d->again->setCursor(Qt::PointingHandCursor);
+    d->again->setToolTip(QStringLiteral("이 판을 처음부터 다시 봅니다"));
+    d->again->clicked = [this] { emit replayAgainClicked(); };
 
     // The study aids: the deck's next card above the deck, a notice over the table.
     d->peek = addPixmap(QPixmap());
@@ -684,7 +717,11 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
     d->resultTitle->setText(QString());
     d->resultBody->setLines(QString());
     for (auto* m : d->missionMarks) m->hide();
-    if (d->pics().missionFrames.size() == 6 && d->missionBox->isVisible()) showMissionFrame(6);
+    // The mission box's idle picture, shown again when the end button had hidden the box.
+    if (d->pics().missionFrames.size() == 6) {
+        showMissionFrame(6);
+        d->missionBox->show();
+    }
     d->leader->setPos(leaderX, leaderY);
     d->emblem->show();
     setResultNote(QString());
@@ -986,7 +1023,9 @@ bool BoardScene::hideAllCards() {
 
 void BoardScene::hidePlayerLabels() {
     for (int p = 0; p < 2; ++p)
-        for (LabelId id : {LabelId::PiCount, LabelId::Nick, LabelId::Money, LabelId::Record}) d->label(id, p)->hide();
+        for (LabelId id : {LabelId::PiCount, LabelId::Nick, LabelId::Money, LabelId::Record, LabelId::Points, LabelId::Go,
+                           LabelId::Shake, LabelId::Ppeok})
+            d->label(id, p)->hide();
     for (QGraphicsPixmapItem* v : d->voiceIcons) v->hide();
     d->flash->hide();
 }
@@ -1148,6 +1187,8 @@ bool BoardScene::waitPanelVisible() const { return d->wait->isVisible(); }
 bool BoardScene::commonPanelVisible() const { return d->common->isVisible(); }
 bool BoardScene::effectVisible() const { return d->effect->isVisible(); }
 bool BoardScene::emblemVisible() const { return d->emblem->isVisible(); }
+bool BoardScene::missionBoxVisible() const { return d->missionBox->isVisible(); }
+QPointF BoardScene::replayAgainPos() const { return d->again->sceneBoundingRect().center(); }
 QPointF BoardScene::resultPanelPos() const { return d->result->pos(); }
 QPointF BoardScene::emblemPos() const { return d->emblem->pos(); }
 

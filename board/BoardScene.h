@@ -77,7 +77,8 @@ public:
     void hideWaitPanel();
     // Hides every card; true when one was still visible.
     bool hideAllCards();
-    // Hides the pi counters, names, money and record labels and the landing flash.
+    // Hides the pi counters, names, money and record labels, the score, go, shake and ppeok
+    // counters and the landing flash.
     void hidePlayerLabels();
 
     // ---- study aids ----
@@ -108,6 +109,9 @@ public:
     bool commonPanelVisible() const;
     bool effectVisible() const;
     bool emblemVisible() const;
+    bool missionBoxVisible() const;
+    // The middle of the result panel's "다시 보기" button, on the board.
+    QPointF replayAgainPos() const;
     QPointF resultPanelPos() const;
     QPointF emblemPos() const;
 
@@ -119,6 +123,7 @@ signals:
     void menuPressed(MenuButton button);
     void resultClosePressed();  // a press on the result panel's close rectangle
     void resultCloseReleased(); // ... and its release there: the replay ends
+    void replayAgainClicked();  // "다시 보기" on the result panel
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;

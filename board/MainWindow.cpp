@@ -26,6 +26,7 @@
 #include <QGraphicsProxyWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
@@ -208,6 +209,16 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     // Its pictures follow the board's: the double-size ones while the board is shown larger.
     connect(view_, &BoardGraphicsView::boardScaled, info_,
             [this](qreal scale) { info_->setPictureScale(scale > BoardScene::DoubleSizeAbove ? 2 : 1); });
+    // The board's view takes no keyboard focus by a click of its own, so a click on the board
+    // leaves the keys with the record lists; but a click on a box of the panel that takes the
+    // focus (the memo, the homepage) gives the keyboard to the view, and through it to the box
+    // (see eventFilter), and so does a box of the panel that takes the focus otherwise.
+    view_->viewport()->installEventFilter(this);
+    info_->installEventFilter(this);
+    connect(scene_, &QGraphicsScene::focusItemChanged, this,
+            [this](QGraphicsItem* item, QGraphicsItem*, Qt::FocusReason reason) {
+                if (item && item->isWidget() && !view_->hasFocus()) view_->setFocus(reason);
+            });
     connect(info_, &InfoPanel::closeClicked, this, &frmGame::closeInfoPanel);
     connect(info_, &InfoPanel::startClicked, this, &frmGame::startReplay);
     connect(info_, &InfoPanel::saveClicked, this, &frmGame::saveAndStart);
@@ -296,6 +307,25 @@ void frmGame::layOut() {
 
 bool frmGame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == shop_ && event->type() == QEvent::Resize) layOut();
+    // The panel hidden: its boxes give the keyboard back (a hidden box would keep it, and with it
+    // the replay's keys).
+    if (watched == info_ && event->type() == QEvent::Hide) {
+        if (infoProxy_->hasFocus()) infoProxy_->clearFocus();
+        if (view_->hasFocus()) view_->clearFocus();
+    }
+    // A press on a widget over the board that takes the focus by a click: the view takes the
+    // keyboard first, even in a window not active yet, so that the widget has it once the press
+    // has given it the focus.
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPointF at = view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(scene_->itemAt(at, view_->transform())); proxy && proxy->widget())
+            for (QWidget* w = proxy->widget()->childAt(proxy->mapFromScene(at).toPoint()); w && w != proxy->widget();
+                 w = w->parentWidget())
+                if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+                    view_->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

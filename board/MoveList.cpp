@@ -5,8 +5,11 @@
 #include <QBrush>
 #include <QFont>
 
+#include <algorithm>
+
 MoveListModel::MoveListModel(ReplayController* replay, QObject* parent) : QAbstractListModel(parent), replay_(replay) {
     connect(replay, &ReplayController::started, this, &MoveListModel::reload);
+    connect(replay, &ReplayController::moveStarted, this, &MoveListModel::setCurrent);
     connect(replay, &ReplayController::positionChanged, this, [this](int moves) { setCurrent(moves - 1); });
     connect(replay, &ReplayController::ended, this, [this] {
         beginResetModel();
@@ -23,11 +26,19 @@ void MoveListModel::reload() {
     endResetModel();
 }
 
+// Every row between the old and the new current one changes: it turns from a move to come into
+// one shown, or back.
 void MoveListModel::setCurrent(int row) {
-    const int old = current_;
+    if (row == current_) return;
+    const int from = std::max(std::min(current_, row), 0), to = std::min(std::max(current_, row), rows_ - 1);
     current_ = row;
-    for (int r : {old, row})
-        if (r >= 0 && r < rows_) emit dataChanged(index(r), index(r));
+    if (from <= to) emit dataChanged(index(from), index(to));
+}
+
+void MoveListModel::setPreview(bool on) {
+    if (on == preview_) return;
+    preview_ = on;
+    if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1));
 }
 
 int MoveListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -36,11 +47,16 @@ QVariant MoveListModel::data(const QModelIndex& index, int role) const {
     const int r = index.row();
     if (!index.isValid() || r < 0 || r >= rows_) return {};
     const bool key = replay_->moveEvents()[size_t(r)] & ReplayController::KeyMoments;
+    const bool toCome = r > current_;
+    const bool told = !toCome || preview_;
     switch (role) {
     case Qt::DisplayRole:
+        if (!told) return QStringLiteral("%1. ···").arg(r + 1);
         return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(), replay_->moveLines()[r]);
-    case Qt::ToolTipRole: return replay_->moveLines()[r];
-    case Qt::ForegroundRole: return key ? QBrush(QColor(150, 90, 0)) : QVariant();
+    case Qt::ToolTipRole: return told ? QVariant(replay_->moveLines()[r]) : QVariant();
+    case Qt::ForegroundRole:
+        if (toCome) return QBrush(QColor(160, 160, 160));
+        return key ? QBrush(QColor(150, 90, 0)) : QVariant();
     case Qt::BackgroundRole: return r == current_ ? QBrush(QColor(255, 236, 170)) : QVariant();
     case Qt::FontRole: {
         if (r != current_) return {};
@@ -59,8 +75,24 @@ MoveList::MoveList(ReplayController* replay, QWidget* parent)
     setUniformItemSizes(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The keys are the replay's, and the move on the board is the only one marked: the list
+    // takes no keyboard focus, so no focus frame stays on a line clicked earlier.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { replay_->seek(index.row() + 1); });
-    connect(replay, &ReplayController::positionChanged, this, [this](int moves) {
-        if (moves >= 1) scrollTo(model_->index(moves - 1), QAbstractItemView::EnsureVisible);
-    });
+    connect(replay, &ReplayController::moveStarted, this, &MoveList::follow);
+    connect(replay, &ReplayController::positionChanged, this, &MoveList::follow);
+}
+
+void MoveList::setPreview(bool on) {
+    model_->setPreview(on);
+    scheduleDelayedItemsLayout();
+}
+
+// Lines change length as their moves are shown: laid out again, then the move on the board kept
+// in view (the top of the list at the start of the hand).
+void MoveList::follow() {
+    scheduleDelayedItemsLayout();
+    const int row = model_->current();
+    if (row >= 0) scrollTo(model_->index(row), QAbstractItemView::EnsureVisible);
+    else scrollToTop();
 }

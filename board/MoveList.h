@@ -1,6 +1,8 @@
 #pragma once
 // The moves of the replay in lines of Korean, key moments marked, the move on the board
-// highlighted and kept in view; a click shows the board after that move.
+// highlighted from the moment it starts and kept in view; a click shows the board after that
+// move. Moves the board has not shown yet are dimmed and, unless the preview is on, say nothing
+// of themselves, so that the list never tells how the hand goes on before the board does.
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -13,8 +15,11 @@ public:
     explicit MoveListModel(ReplayController* replay, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    // The row of the move shown last (-1 after the deal).
+    // The row of the move on the board: the one being shown or shown last (-1 after the deal).
     int current() const { return current_; }
+    // Whether the moves not shown yet say what they are ("수순 미리 보기").
+    void setPreview(bool on);
+    bool preview() const { return preview_; }
 
 private:
     void reload();
@@ -22,6 +27,7 @@ private:
     ReplayController* replay_;
     int rows_ = 0;
     int current_ = -1;
+    bool preview_ = false;
 };
 
 class MoveList : public QListView {
@@ -29,8 +35,10 @@ class MoveList : public QListView {
 public:
     explicit MoveList(ReplayController* replay, QWidget* parent = nullptr);
     MoveListModel* moves() const { return model_; }
+    void setPreview(bool on);
 
 private:
+    void follow();
     ReplayController* replay_;
     MoveListModel* model_;
 };

@@ -59,6 +59,10 @@ ReplayController::ReplayController(BoardScene* scene, SoundBank* sounds, QObject
         if (d->sounds) d->sounds->play(ResolveSoundSlot(u"CLICK", {}), false);
     });
     connect(scene, &BoardScene::resultCloseReleased, this, &ReplayController::closeResult);
+    connect(scene, &BoardScene::replayAgainClicked, this, [this] {
+        if (d->sounds) d->sounds->play(ResolveSoundSlot(u"CLICK", {}), false);
+        replayAgain();
+    });
     scene->setSoundCaption(SoundOn);
 }
 
@@ -96,7 +100,7 @@ void ReplayController::start(const GameRecord& record) {
     }
     d->session.load(record);
     d->record = record;
-    d->paused = false;
+    setPaused(false);
     d->phase = Phase::Dealing;
     emit started();
     d->player->play(d->session.timeline().stepActions(0));
@@ -135,6 +139,7 @@ void ReplayController::nextMove() {
     if (d->phase != Phase::Moving) return;
     d->playing = d->session.movesPerformed();
     if (!d->session.next()) return;
+    emit moveStarted(d->playing);
     const Timeline& t = d->session.timeline();
     d->player->play(t.stepActions(t.steps.size() - 1));
 }
@@ -150,10 +155,12 @@ void ReplayController::menu(MenuButton button) {
     case MenuButton::Slower:
         d->interval = std::min(d->interval + timings::MoveIntervalStepMs, timings::MoveIntervalMaxMs);
         if (d->order.isActive()) d->order.start(timings::Scaled(d->scale, d->interval));
+        emit intervalChanged(d->interval);
         break;
     case MenuButton::Faster:
         d->interval = std::max(d->interval - timings::MoveIntervalStepMs, timings::MoveIntervalMinMs);
         if (d->order.isActive()) d->order.start(timings::Scaled(d->scale, d->interval));
+        emit intervalChanged(d->interval);
         break;
     case MenuButton::End:
         // Nothing runs, or the end is already under way.
@@ -165,6 +172,9 @@ void ReplayController::menu(MenuButton button) {
         d->scene->showWaitPanel(EndingText);
         d->scene->showResultPanel(false);
         d->scene->showShuffle(0);
+        // What the stopped replay counted is stale from now on: the counters go at once.
+        d->scene->hidePlayerLabels();
+        emit ending();
         d->hideOnNextTick = true;
         d->waitTicks = 0;
         d->wait.start(std::max(1, timings::Scaled(d->scale, timings::WaitTickMs)));
@@ -218,23 +228,36 @@ bool ReplayController::paused() const { return d->paused; }
 const std::vector<uint32_t>& ReplayController::moveEvents() const { return d->events; }
 const QStringList& ReplayController::moveLines() const { return d->lines; }
 
+void ReplayController::setPaused(bool paused) {
+    if (d->paused == paused) return;
+    d->paused = paused;
+    emit pausedChanged(paused);
+}
+
+// The move being shown (or the deal) ends at once: its animations stop and the board is set
+// from the engine's state, which is what the move's end would have shown.
+void ReplayController::endShownMove() {
+    if (!d->player->busy()) return;
+    const bool moving = d->phase == Phase::Moving;
+    d->player->stop();
+    d->session.clearTimeline();
+    d->scene->snapTo(d->session.state());
+    if (d->phase == Phase::Dealing) d->phase = Phase::Moving;
+    if (moving) emit movePlayed(d->playing);
+    showPosition();
+    if (d->session.settled() && d->scene->resultPanelVisible()) emit settled();
+}
+
 void ReplayController::pause() {
     if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;
-    d->paused = true;
+    setPaused(true);
     d->order.stop();
-    if (d->player->busy()) {
-        // The move being shown ends at once.
-        d->player->stop();
-        d->session.clearTimeline();
-        d->scene->snapTo(d->session.state());
-        if (d->phase == Phase::Dealing) d->phase = Phase::Moving;
-        showPosition();
-    }
+    endShownMove();
 }
 
 void ReplayController::resume() {
     if (!d->paused) return;
-    d->paused = false;
+    setPaused(false);
     if (d->phase == Phase::Moving && !d->player->busy() && !d->scene->resultPanelVisible() && !d->session.atEnd())
         d->order.start(timings::Scaled(d->scale, d->interval));
 }
@@ -242,8 +265,15 @@ void ReplayController::resume() {
 void ReplayController::stepForward() {
     if (d->phase != Phase::Moving && d->phase != Phase::Dealing) return;
     if (!d->paused) pause();
-    if (d->player->busy() || d->session.atEnd() || d->scene->resultPanelVisible()) return;
+    else endShownMove();
+    if (d->session.atEnd() || d->scene->resultPanelVisible()) return;
     nextMove();
+}
+
+void ReplayController::replayAgain() {
+    if (d->phase != Phase::Moving || !d->scene->resultPanelVisible()) return;
+    setPaused(false);
+    seek(0);
 }
 
 void ReplayController::seek(int move) {

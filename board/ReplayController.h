@@ -46,7 +46,8 @@ public:
     // The time between moves, as ">>" and "<<" change it.
     void faster() { menu(MenuButton::Faster); }
     void slower() { menu(MenuButton::Slower); }
-    // One move forward, animated; the replay stays paused.
+    // One move forward, animated; the replay stays paused. Pressed while a move is still being
+    // shown, that move ends at once and the next one starts, so each press counts.
     void stepForward();
     // The board after the deal and `move` moves, at once (clamped to the stream); a replay that
     // was playing plays on from there.
@@ -54,6 +55,8 @@ public:
     void stepBack() { seek(session().movesPerformed() - 1); }
     void toStart() { seek(0); }
     void toEnd() { seek(session().moveCount()); }
+    // "다시 보기" on the result panel: back to the start of the hand, playing.
+    void replayAgain();
     // The next and the previous move with a key moment (ppeok, kiss, 따닥, sweep, bomb, shake,
     // bonus card, go, stop), from the current position; -1 when there is none.
     int nextKeyMoment() const;
@@ -76,10 +79,14 @@ public:
 
 signals:
     void started();
+    void moveStarted(int move); // a move's step begins to play (the move's index, from 0)
     void movePlayed(int move); // a move's step has been played to its end
     void positionChanged(int movesPerformed); // after a move, a seek or a step back
     void settled();            // the result panel is shown
     void ended();               // the board is idle again, the emblem shown
+    void ending();              // the end button was pressed: the countdown runs
+    void pausedChanged(bool paused);
+    void intervalChanged(int ms); // the time between two moves
 
 private:
     void menu(MenuButton button);
@@ -89,6 +96,8 @@ private:
     void waitTick();
     void finish();
     void showPosition();
+    void endShownMove();
+    void setPaused(bool paused);
 
     struct State;
     std::unique_ptr<State> d;

@@ -5,18 +5,67 @@
 #include "board/ReplayController.h"
 #include "records/AppConfig.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyleOptionSlider>
+#include <QTextEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString Viewer = QStringLiteral("TAVINGIBO"), Options = QStringLiteral("OPTION");
 const QString OpenHandKey = QStringLiteral("OPENHAND"), DeckPeekKey = QStringLiteral("DECKPEEK");
+const QString PreviewKey = QStringLiteral("MOVEPREVIEW");
+const QString PauseText = QStringLiteral("❚❚"), PlayText = QStringLiteral("▶");
+
+// The kinds of key moment, the one that says most first: its letter on the bar, its colour, its
+// name.
+struct Kind {
+    uint32_t events;
+    const char* letter;
+    QColor colour;
+    const char* name;
+};
+const Kind Kinds[] = {
+    {EvStop, "스", QColor(220, 40, 40), "스톱"},
+    {EvGo, "고", QColor(235, 110, 20), "고"},
+    {EvBomb, "폭", QColor(170, 60, 200), "폭탄"},
+    {EvBombCard, "폭", QColor(170, 60, 200), "폭탄패"},
+    {EvSweep, "싹", QColor(20, 140, 210), "싹쓸이"},
+    {EvTtadak, "따", QColor(20, 160, 120), "따닥"},
+    {EvPpeok, "뻑", QColor(140, 90, 40), "뻑"},
+    {EvKiss, "쪽", QColor(220, 60, 140), "쪽"},
+    {EvShake, "흔", QColor(90, 110, 220), "흔들기"},
+    {EvBonusFromHand, "보", QColor(100, 150, 30), "보너스패"},
+    {EvBonusFlipped, "보", QColor(100, 150, 30), "보너스패"},
+};
+
+// A text box (or an editable list box) has the keyboard: the replay's keys are its own then. A
+// box on the board (the record info panel's) has it through the board's view.
+bool textBoxHasFocus() {
+    QWidget* w = QApplication::focusWidget();
+    if (auto* view = qobject_cast<QGraphicsView*>(w); view && view->scene())
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem()); proxy && proxy->widget())
+            w = proxy->widget()->focusWidget();
+    if (!w) return false;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->isEditable();
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w);
+}
 
 // The look of the board's menu buttons.
 const QString ButtonStyle = QStringLiteral(
@@ -28,8 +77,59 @@ const QString ButtonStyle = QStringLiteral(
 } // namespace
 
 MoveSlider::MoveSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-    setMinimumHeight(26);
+    setFixedHeight(44); // the marks' letters above the groove
     setPageStep(1);
+    // The keys are the replay's; the bar never takes them.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QString MoveSlider::Letter(uint32_t events) {
+    for (const Kind& k : Kinds)
+        if (events & k.events) return QString::fromUtf8(k.letter);
+    return {};
+}
+
+QColor MoveSlider::Colour(uint32_t events) {
+    for (const Kind& k : Kinds)
+        if (events & k.events) return k.colour;
+    return QColor(200, 130, 0);
+}
+
+QString MoveSlider::KindNames(uint32_t events) {
+    QStringList names;
+    for (const Kind& k : Kinds)
+        if ((events & k.events) && !names.contains(QString::fromUtf8(k.name))) names << QString::fromUtf8(k.name);
+    return names.join(QStringLiteral(", "));
+}
+
+int MoveSlider::xOf(int value) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const int span = groove.width() - handle.width();
+    return groove.x() + handle.width() / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+}
+
+int MoveSlider::valueAt(int x) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const int span = groove.width() - handle.width();
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), x - groove.x() - handle.width() / 2, span);
+}
+
+// The mark drawn nearest to x, if one is within a few pixels.
+const MoveSlider::Mark* MoveSlider::markNear(int x) const {
+    const Mark* best = nullptr;
+    int bestDistance = 5;
+    for (const Mark& m : marks_)
+        if (const int distance = std::abs(xOf(m.move) - x); distance <= bestDistance) {
+            best = &m;
+            bestDistance = distance;
+        }
+    return best;
 }
 
 void MoveSlider::paintEvent(QPaintEvent* event) {
@@ -38,14 +138,58 @@ void MoveSlider::paintEvent(QPaintEvent* event) {
     QStyleOptionSlider opt;
     initStyleOption(&opt);
     const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-    const int span = groove.width() - handle.width();
     QPainter p(this);
-    p.setPen(QPen(QColor(200, 130, 0), 2));
-    for (int m : marks_) {
-        const int x = groove.x() + handle.width() / 2 + QStyle::sliderPositionFromValue(minimum(), maximum(), m, span);
-        p.drawLine(x, groove.top() - 6, x, groove.top() - 1);
+    QFont f(QStringLiteral("NanumGothic"));
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    int lastLetter = -100; // letters that would touch the one before are left out; the tick stays
+    for (const Mark& m : marks_) {
+        const int x = xOf(m.move);
+        const QColor colour = Colour(m.events);
+        p.setPen(QPen(colour, 2));
+        p.drawLine(x, groove.top() - 4, x, groove.top() - 1);
+        if (x - lastLetter < 12) continue;
+        p.drawText(QRect(x - 7, 0, 14, 15), Qt::AlignHCenter | Qt::AlignTop, Letter(m.events));
+        lastLetter = x;
     }
+}
+
+// A click anywhere on the bar goes to the move under the pointer, a click on or near a mark to
+// the mark's move; the handle, then under the pointer, can be dragged on from there.
+void MoveSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QPoint at = event->position().toPoint();
+        if (!style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this).contains(at)) {
+            const Mark* mark = markNear(at.x());
+            setValue(mark ? mark->move : valueAt(at.x()));
+            initStyleOption(&opt);
+            if (!style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this).contains(at)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QSlider::mousePressEvent(event);
+}
+
+bool MoveSlider::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const Mark* mark = markNear(help->pos().x())) {
+            QToolTip::showText(help->globalPos(), mark->tip, this);
+            return true;
+        }
+    }
+    return QSlider::event(event);
+}
+
+QString ReplayPanel::SpeedText(int intervalMs) {
+    QString n = QString::number(1000.0 / std::max(intervalMs, 1), 'g', 2);
+    if (!n.contains(QLatin1Char('.'))) n += QStringLiteral(".0");
+    return QStringLiteral("×") + n;
 }
 
 ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(parent), replay_(replay) {
@@ -70,9 +214,9 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     button(QStringLiteral("◀★"), QStringLiteral("앞 장면 (Page Up)"), [this] {
         if (const int m = replay_->previousKeyMoment(); m > 0) replay_->seek(m);
     });
-    button(QStringLiteral("◀"), QStringLiteral("한 수 뒤로 (←)"), [this] { replay_->stepBack(); });
-    pause_ = button(QStringLiteral("❚❚"), QStringLiteral("멈춤 / 계속 (Space)"), [this] { togglePause(); });
-    button(QStringLiteral("▶"), QStringLiteral("한 수 앞으로 (→)"), [this] { replay_->stepForward(); });
+    button(QStringLiteral("◁"), QStringLiteral("한 수 뒤로 (←)"), [this] { replay_->stepBack(); });
+    pause_ = button(PauseText, QStringLiteral("멈춤 / 계속 (Space)"), [this] { togglePause(); });
+    button(QStringLiteral("▷"), QStringLiteral("한 수 앞으로 (→)"), [this] { replay_->stepForward(); });
     button(QStringLiteral("★▶"), QStringLiteral("다음 장면 (Page Down)"), [this] {
         if (const int m = replay_->nextKeyMoment(); m > 0) replay_->seek(m);
     });
@@ -81,6 +225,7 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
 
     slider_ = new MoveSlider(this);
     slider_->setToolTip(QStringLiteral("수 찾기: 표시는 뻑, 쪽, 따닥, 싹쓸이, 폭탄, 흔들기, 보너스패, 고, 스톱"));
+    slider_->setTracking(true);
     connect(slider_, &QSlider::valueChanged, this, [this](int v) {
         if (!syncing_ && v != replay_->session().movesPerformed()) replay_->seek(v);
     });
@@ -108,12 +253,51 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     switches->addStretch();
     layout->addLayout(switches);
 
+    // The move list's switch and the speed.
+    auto* listRow = new QHBoxLayout;
+    preview_ = new QCheckBox(QStringLiteral("수순 미리 보기"), this);
+    preview_->setFocusPolicy(Qt::NoFocus);
+    preview_->setToolTip(QStringLiteral("아직 두지 않은 수도 목록에 흐리게 보입니다"));
+    preview_->setChecked(ReadSetting(Viewer, Options, PreviewKey) == u"1");
+    speed_ = new QLabel(SpeedText(replay_->moveInterval()), this);
+    speed_->setObjectName(QStringLiteral("speed"));
+    speed_->setToolTip(QStringLiteral("빠르게 (+) / 느리게 (-)"));
+    QFont bold = speed_->font();
+    bold.setBold(true);
+    speed_->setFont(bold);
+    listRow->addWidget(preview_);
+    listRow->addStretch();
+    listRow->addWidget(speed_);
+    layout->addLayout(listRow);
+
     list_ = new MoveList(replay, this);
+    list_->setPreview(preview_->isChecked());
+    connect(preview_, &QCheckBox::toggled, this, [this](bool on) {
+        list_->setPreview(on);
+        WriteSetting(Viewer, Options, PreviewKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+        refresh();
+    });
     layout->addWidget(list_, 1);
 
-    connect(replay, &ReplayController::started, this, &ReplayPanel::refresh);
+    connect(replay, &ReplayController::started, this, [this] {
+        list_->show();
+        enableKeys(true);
+        refresh();
+    });
     connect(replay, &ReplayController::positionChanged, this, &ReplayPanel::refresh);
-    connect(replay, &ReplayController::ended, this, &ReplayPanel::refresh);
+    connect(replay, &ReplayController::pausedChanged, this, &ReplayPanel::refresh);
+    connect(replay, &ReplayController::intervalChanged, this,
+            [this](int ms) { speed_->setText(SpeedText(ms)); });
+    // The end button: what the list says is stale at once; the keys rest until the next replay.
+    connect(replay, &ReplayController::ending, this, [this] {
+        list_->hide();
+        enableKeys(false);
+        setEnabled(false);
+    });
+    connect(replay, &ReplayController::ended, this, [this] {
+        enableKeys(false);
+        refresh();
+    });
     refresh();
 }
 
@@ -128,22 +312,42 @@ void ReplayPanel::refresh() {
     const int count = replay_->running() ? replay_->session().moveCount() : 0;
     slider_->setRange(0, count);
     slider_->setValue(replay_->running() ? replay_->session().movesPerformed() : 0);
-    std::vector<int> marks;
+    // Each mark names its move; the move's own line only once the board has shown it, or with
+    // the list's preview on.
+    std::vector<MoveSlider::Mark> marks;
     const auto& events = replay_->moveEvents();
-    for (size_t m = 0; m < events.size() && replay_->running(); ++m)
-        if (events[m] & ReplayController::KeyMoments) marks.push_back(int(m) + 1);
+    const int shown = replay_->running() ? replay_->session().movesPerformed() : 0;
+    for (size_t m = 0; m < events.size() && replay_->running(); ++m) {
+        const uint32_t key = events[m] & ReplayController::KeyMoments;
+        if (!key) continue;
+        QString tip = QStringLiteral("%1수: %2").arg(m + 1).arg(MoveSlider::KindNames(key));
+        if ((int(m) < shown || preview_->isChecked()) && m < size_t(replay_->moveLines().size()))
+            tip += QLatin1Char('\n') + replay_->moveLines()[int(m)];
+        marks.push_back({int(m) + 1, key, tip});
+    }
     slider_->setMarks(std::move(marks));
-    pause_->setText(replay_->paused() ? QStringLiteral("▶▶") : QStringLiteral("❚❚"));
+    pause_->setText(replay_->paused() ? PlayText : PauseText);
+    speed_->setText(SpeedText(replay_->moveInterval()));
     setEnabled(replay_->running());
     syncing_ = false;
+}
+
+// The keys are the window's while a replay runs: disabled otherwise, so that the record lists
+// and the boxes have them (End and Page Down in a list). A text box with the keyboard keeps
+// them too: it takes its own editing keys before any shortcut, and the others do nothing.
+void ReplayPanel::enableKeys(bool on) {
+    for (QShortcut* s : keys_) s->setEnabled(on);
 }
 
 void ReplayPanel::installKeys(QWidget* window) {
     auto key = [&](QKeySequence seq, auto slot) {
         auto* s = new QShortcut(seq, window);
         s->setContext(Qt::WindowShortcut);
+        s->setAutoRepeat(true);
+        s->setEnabled(replay_->running());
+        keys_.push_back(s);
         connect(s, &QShortcut::activated, this, [this, slot] {
-            if (replay_->running()) slot();
+            if (replay_->running() && !textBoxHasFocus()) slot();
         });
     };
     key(Qt::Key_Space, [this] { togglePause(); });

@@ -2,32 +2,54 @@
 // What stands beside the board while a replay runs: the navigation buttons (to the start, the
 // previous key moment, one move back, pause and play, one move on, the next key moment, to the
 // end), a bar over the moves with a mark at every key moment, the switches that open the upper
-// player's hand and the deck's next card, and the move list. Keys: Space, Left, Right, Home,
-// End, Page Up, Page Down, + and -.
+// player's hand and the deck's next card, the speed, and the move list. Keys: Space, Left,
+// Right, Home, End, Page Up, Page Down, + and -, while a replay runs and no text box has the
+// keyboard.
 
 #include <QSlider>
 #include <QWidget>
 
+#include <vector>
+
 class MoveList;
 class QCheckBox;
+class QLabel;
 class QPushButton;
+class QShortcut;
 class ReplayController;
 
-// The bar over the moves: one step per move, the key moments marked above the groove.
+// The bar over the moves: one step per move, the key moments marked above the groove in the
+// colour and letter of their kind. A click on the bar or on a mark goes to that move.
 class MoveSlider : public QSlider {
     Q_OBJECT
 public:
+    struct Mark {
+        int move = 0;         // the position the mark stands for (moves performed)
+        uint32_t events = 0;  // the move's MoveEvent bits
+        QString tip;          // its tooltip
+    };
     explicit MoveSlider(QWidget* parent = nullptr);
-    void setMarks(std::vector<int> moves) {
-        marks_ = std::move(moves);
+    void setMarks(std::vector<Mark> marks) {
+        marks_ = std::move(marks);
         update();
     }
+    const std::vector<Mark>& marks() const { return marks_; }
+    // Where a position of the bar is drawn (the handle's middle), in the bar's pixels.
+    int xOf(int value) const;
+    // The letter and colour of a key moment's kind, and its name ("고", "싹쓸이", ...).
+    static QString Letter(uint32_t events);
+    static QColor Colour(uint32_t events);
+    static QString KindNames(uint32_t events);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    std::vector<int> marks_;
+    int valueAt(int x) const;
+    const Mark* markNear(int x) const;
+    std::vector<Mark> marks_;
 };
 
 class ReplayPanel : public QWidget {
@@ -42,10 +64,15 @@ public:
     MoveList* moves() const { return list_; }
     QCheckBox* openHand() const { return openHand_; }
     QCheckBox* deckPeek() const { return deckPeek_; }
+    QCheckBox* movePreview() const { return preview_; }
+    QLabel* speed() const { return speed_; }
+    // The speed shown beside the controls for a time between moves: "×1.0" at 1000 ms.
+    static QString SpeedText(int intervalMs);
 
 private:
     void togglePause();
     void refresh();
+    void enableKeys(bool on);
 
     ReplayController* replay_;
     QPushButton* pause_ = nullptr;
@@ -53,5 +80,8 @@ private:
     MoveList* list_ = nullptr;
     QCheckBox* openHand_ = nullptr;
     QCheckBox* deckPeek_ = nullptr;
+    QCheckBox* preview_ = nullptr;
+    QLabel* speed_ = nullptr;
+    std::vector<QShortcut*> keys_;
     bool syncing_ = false;
 };

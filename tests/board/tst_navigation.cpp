@@ -9,11 +9,19 @@
 #include "cli/Generator.h"
 #include "tests/board/BoardFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -72,6 +80,10 @@ private slots:
     void moveListFollowsAndSeeks();
     void openHandAndDeck();
     void recordCheckedAgainstItself();
+    void rightEndsTheShownMoveAndStartsTheNext();
+    void keysBelongToTheReplayOnly();
+    void seekBarClicksGoThere();
+    void moveListFollowsTheBoard();
 };
 
 void TstNavigation::seekShowsWhatPlayingShowed() {
@@ -269,8 +281,11 @@ void TstNavigation::panelKeysAndSwitches() {
     nav.start(h.record);
     QVERIFY(panel->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(nav.session().movesPerformed() >= 2, 10000);
+    QCOMPARE(panel->pauseButton()->text(), QStringLiteral("❚❚"));
     QTest::keyClick(&window, Qt::Key_Space);
     QVERIFY(nav.paused());
+    // The play button says what a press does: play on.
+    QCOMPARE(panel->pauseButton()->text(), QStringLiteral("▶"));
     const int at = nav.session().movesPerformed();
     QTest::keyClick(&window, Qt::Key_Left);
     QCOMPARE(nav.session().movesPerformed(), at - 1);
@@ -292,9 +307,16 @@ void TstNavigation::panelKeysAndSwitches() {
     QTest::keyClick(&window, Qt::Key_PageUp);
     QCOMPARE(nav.session().movesPerformed(), key);
     const int interval = nav.moveInterval();
+    QCOMPARE(interval, 1000);
+    QCOMPARE(panel->speed()->text(), QStringLiteral("×1.0"));
     QTest::keyClick(&window, Qt::Key_Minus);
     QCOMPARE(nav.moveInterval(), interval + 200);
+    QCOMPARE(panel->speed()->text(), QStringLiteral("×0.83"));
     QTest::keyClick(&window, Qt::Key_Plus);
+    QTest::keyClick(&window, Qt::Key_Plus);
+    QCOMPARE(nav.moveInterval(), interval - 200);
+    QCOMPARE(panel->speed()->text(), QStringLiteral("×1.3"));
+    QTest::keyClick(&window, Qt::Key_Minus);
     QCOMPARE(nav.moveInterval(), interval);
     // The bar seeks.
     panel->slider()->setValue(5);
@@ -309,7 +331,234 @@ void TstNavigation::panelKeysAndSwitches() {
     QVERIFY(again.openHand()->isChecked());
     QVERIFY(second.opponentHandOpen());
     QVERIFY(!again.deckPeek()->isChecked());
+    QVERIFY(!again.movePreview()->isChecked());
     panel->openHand()->click(); // leave it as it was
+    // The move list's preview is off at first and remembered too.
+    QVERIFY(!panel->movePreview()->isChecked());
+    QVERIFY(!panel->moves()->moves()->preview());
+    panel->movePreview()->click();
+    QVERIFY(panel->moves()->moves()->preview());
+    ReplayPanel third(&second);
+    QVERIFY(third.movePreview()->isChecked());
+    QVERIFY(third.moves()->moves()->preview());
+    panel->movePreview()->click();
+}
+
+// Right pressed while a move is being shown ends that move at once and starts the next, so every
+// press counts, held down (auto-repeated) as well; the board ends where the engine says.
+void TstNavigation::rightEndsTheShownMoveAndStartsTheNext() {
+    RecordGenerator gen(61);
+    const GeneratedHand h = gen.next(2);
+    QWidget window;
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    auto* panel = new ReplayPanel(&nav, &window);
+    panel->installKeys(&window);
+    window.resize(220, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    nav.start(h.record);
+    nav.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!nav.player()->busy(), 5000);
+    const int at = nav.session().movesPerformed();
+    QVERIFY(nav.session().moveCount() >= at + 9);
+    nav.setTimeScale(1); // the moves glide at the real pace from here
+    QTest::keyClick(&window, Qt::Key_Right);
+    QVERIFY(nav.player()->busy());
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&window, Qt::Key_Right);
+        QVERIFY(nav.player()->busy());
+    }
+    QCOMPARE(nav.session().movesPerformed(), at + 5);
+    // Held down: the key repeats.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&window, &repeat);
+    }
+    QCOMPARE(nav.session().movesPerformed(), at + 8);
+    QCOMPARE(panel->slider()->value(), at + 7); // the bar shows the moves ended so far
+    QTRY_VERIFY_WITH_TIMEOUT(!nav.player()->busy(), 10000);
+    QVERIFY(nav.paused());
+    QCOMPARE(nav.session().movesPerformed(), at + 8);
+    // The board as a seek to there shows it.
+    BoardScene other(gameFolders());
+    ReplayController seeker(&other, nullptr);
+    seeker.setTimeScale(0);
+    seeker.start(h.record);
+    seeker.pause();
+    seeker.seek(at + 8);
+    QCOMPARE(seen(board, nav.session().state()), seen(other, seeker.session().state()));
+}
+
+// The replay's keys act only while a replay runs and no text box has the keyboard; otherwise the
+// list or the box with the focus gets them.
+void TstNavigation::keysBelongToTheReplayOnly() {
+    RecordGenerator gen(62);
+    const GeneratedHand h = gen.next(2);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QListWidget;
+    for (int i = 0; i < 40; ++i) list->addItem(QStringLiteral("줄 %1").arg(i));
+    auto* edit = new QLineEdit;
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    auto* panel = new ReplayPanel(&nav);
+    layout->addWidget(list);
+    layout->addWidget(edit);
+    layout->addWidget(panel);
+    panel->installKeys(&window);
+    window.resize(220, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWindow* keys = window.windowHandle();
+
+    // No replay: the list moves.
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(list->currentRow(), 39);
+    QTest::keyClick(keys, Qt::Key_Home);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::keyClick(keys, Qt::Key_PageDown);
+    QVERIFY(list->currentRow() > 0);
+    QTest::keyClick(keys, Qt::Key_Down);
+    QTest::keyClick(keys, Qt::Key_Space);
+    QVERIFY(!nav.running());
+
+    // A replay, paused after a few moves, with the text box holding the keyboard: every key is
+    // the box's.
+    nav.start(h.record);
+    nav.pause();
+    nav.seek(4);
+    edit->setFocus();
+    const int interval = nav.moveInterval();
+    for (auto key : {Qt::Key_A, Qt::Key_B, Qt::Key_Space, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Home, Qt::Key_Right,
+                     Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Left})
+        QTest::keyClick(keys, key);
+    QCOMPARE(edit->text(), QStringLiteral("ab +-"));
+    QCOMPARE(edit->cursorPosition(), 4);
+    QCOMPARE(nav.session().movesPerformed(), 4);
+    QCOMPARE(nav.moveInterval(), interval);
+    QVERIFY(nav.paused());
+
+    // The list with the focus: the keys are the replay's.
+    list->setFocus();
+    const int row = list->currentRow();
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(nav.session().movesPerformed(), nav.session().moveCount());
+    QTest::keyClick(keys, Qt::Key_Home);
+    QCOMPARE(nav.session().movesPerformed(), 0);
+    QCOMPARE(list->currentRow(), row);
+    QTest::keyClick(keys, Qt::Key_Space);
+    QVERIFY(!nav.paused());
+}
+
+// A click on the bar goes to the move under the pointer, a click on a mark to the mark's move;
+// each mark names its move.
+void TstNavigation::seekBarClicksGoThere() {
+    RecordGenerator gen(63);
+    GeneratedHand h = gen.next(3);
+    QWidget window;
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    auto* panel = new ReplayPanel(&nav, &window);
+    window.resize(220, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    nav.start(h.record);
+    nav.pause();
+    MoveSlider* bar = panel->slider();
+    QVERIFY(bar->maximum() >= 12);
+    const int middle = bar->height() - 8; // on the groove's line, below the marks
+    for (int target : {9, 2, bar->maximum(), 0}) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->xOf(target), middle));
+        QCOMPARE(nav.session().movesPerformed(), target);
+        QCOMPARE(bar->value(), target);
+    }
+    const std::vector<MoveSlider::Mark> marks = bar->marks(); // each seek draws them anew
+    QVERIFY(marks.size() >= 2);
+    for (const MoveSlider::Mark& mark : marks) {
+        // A click on the mark's letter, above the groove.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->xOf(mark.move), 5));
+        QCOMPARE(nav.session().movesPerformed(), mark.move);
+    }
+    // The tooltip names the move and its kind; the move's own line only once it has been shown.
+    const MoveSlider::Mark last = marks.back();
+    nav.seek(0);
+    const QString line = nav.moveLines()[last.move - 1];
+    auto tipAt = [&](int x) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(x, 5), bar->mapToGlobal(QPoint(x, 5)));
+        QApplication::sendEvent(bar, &help);
+        return QToolTip::text();
+    };
+    QString tip = tipAt(bar->xOf(last.move));
+    QVERIFY2(tip.startsWith(QStringLiteral("%1수: ").arg(last.move)), qPrintable(tip));
+    QVERIFY2(tip.contains(MoveSlider::KindNames(last.events)) && !tip.contains(line), qPrintable(tip));
+    nav.seek(last.move);
+    tip = tipAt(bar->xOf(last.move));
+    QVERIFY2(tip.contains(line), qPrintable(tip));
+    QToolTip::hideText();
+}
+
+// The move list lights a move's line as the move starts, dims the moves to come and tells them
+// only with its preview on, keeps no box on a line clicked earlier and goes to the top at Home.
+void TstNavigation::moveListFollowsTheBoard() {
+    RecordGenerator gen(64);
+    const GeneratedHand h = gen.next(2);
+    BoardScene board(gameFolders());
+    ReplayController nav(&board, nullptr);
+    nav.setTimeScale(0);
+    MoveList list(&nav);
+    list.resize(220, 150);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    nav.start(h.record);
+    nav.pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!nav.player()->busy(), 5000);
+    MoveListModel* m = list.moves();
+    QCOMPARE(m->current(), -1);
+    const QString first = nav.moveLines()[0], second = nav.moveLines()[1];
+    auto text = [&](int row) { return m->data(m->index(row), Qt::DisplayRole).toString(); };
+    QVERIFY(!text(0).contains(first));
+    QVERIFY(m->data(m->index(0), Qt::ToolTipRole).isNull());
+    // The first move lights as it starts, while its cards still glide.
+    nav.setTimeScale(1);
+    nav.stepForward();
+    QVERIFY(nav.player()->busy());
+    QCOMPARE(m->current(), 0);
+    QVERIFY(text(0).contains(first));
+    QVERIFY(m->data(m->index(0), Qt::BackgroundRole).isValid());
+    // The move after it is still to come: dimmed, and saying nothing of itself.
+    QVERIFY(!text(1).contains(second));
+    const QColor dim = m->data(m->index(1), Qt::ForegroundRole).value<QBrush>().color();
+    QVERIFY(dim.isValid() && qGray(dim.rgb()) > 120);
+    m->setPreview(true);
+    QVERIFY(text(1).contains(second));
+    QCOMPARE(m->data(m->index(1), Qt::ForegroundRole).value<QBrush>().color(), dim);
+    m->setPreview(false);
+    nav.setTimeScale(0);
+    nav.pause();
+
+    // A line clicked and left keeps no box: it looks as one never clicked.
+    nav.seek(6);
+    QApplication::processEvents();
+    const QRect third = list.visualRect(m->index(2));
+    const QImage untouched = list.viewport()->grab(third).toImage();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(nav.session().movesPerformed(), 3);
+    QVERIFY(!list.hasFocus());
+    nav.seek(6);
+    QTRY_COMPARE_WITH_TIMEOUT(list.viewport()->grab(list.visualRect(m->index(2))).toImage(), untouched, 2000);
+
+    // The end scrolls down, Home back to the top.
+    nav.toEnd();
+    QTRY_VERIFY_WITH_TIMEOUT(list.verticalScrollBar()->value() > 0, 2000);
+    nav.toStart();
+    QTRY_COMPARE_WITH_TIMEOUT(list.verticalScrollBar()->value(), 0, 2000);
+    QCOMPARE(m->current(), -1);
 }
 
 QTEST_MAIN(TstNavigation)

@@ -186,7 +186,7 @@ void TstSharpBoard::sharpAtScaleTwo_data() {
                             << QPoint(270, 204) << uint(zivi::art::kEmblemKey);
     QTest::newRow("card face in the hand") << int(Playing) << "whatoo.gif" << QRect() << QPoint() << 0u;
     QTest::newRow("result panel's button")
-        << int(Settled) << "RESULT.jpg" << QRect(0, 162, 306, 44) << QPoint(220, 181 + 162) << 0u;
+        << int(Settled) << "RESULT.jpg" << QRect(104, 162, 202, 44) << QPoint(220 + 104, 181 + 162) << 0u;
 }
 
 void TstSharpBoard::sharpAtScaleTwo() {

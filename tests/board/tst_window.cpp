@@ -8,19 +8,24 @@
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
+#include "board/MoveList.h"
 #include "browser/InfoPanel.h"
+#include "browser/RecordList.h"
+#include "cli/Generator.h"
 #include "records/RecordFile.h"
 #include "tests/board/FakeDialogs.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGraphicsProxyWidget>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -81,6 +87,10 @@ private slots:
     void quitUnloads();
     void minimisedWindowIsSilent();
     void pictureAndAnimationFromTheMenu();
+    void typingInTheInfoPanel_data();
+    void typingInTheInfoPanel();
+    void endButtonClearsAtOnceAndMissionReturns();
+    void resultPanelOffersWatchAgain();
 };
 
 void TstWindow::initTestCase() {
@@ -507,6 +517,148 @@ void TstWindow::pictureAndAnimationFromTheMenu() {
     QVERIFY(gif.imageCount() > 3);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(dialogs.boxes.isEmpty());
+}
+
+void TstWindow::typingInTheInfoPanel_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("memo") << QStringLiteral("txtGLIST1");
+    QTest::newRow("homepage") << QStringLiteral("txtGLIST2");
+}
+
+// The memo and homepage boxes on the board take the keyboard when clicked: typing, the editing
+// keys, selecting, copying and pasting all reach them, none the record list.
+void TstWindow::typingInTheInfoPanel() {
+    QFETCH(QString, box);
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_, QStringLiteral("me")), 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTreeView* list = w.localTab()->listView();
+    list->setFocus();
+    const QModelIndex listCurrent = list->currentIndex();
+    GameRecord own = sample_;
+    own.id = QStringLiteral("me");
+    own.memo.clear();
+    own.myurl.clear();
+    w.openRecordAtStart(own);
+    QWidget* edit = w.infoPanel()->findChild<QWidget*>(box);
+    QVERIFY(edit);
+    const QPointF at = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(edit->geometry()).center());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, at));
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 2000);
+    auto text = [&] { return box == u"txtGLIST1" ? w.infoPanel()->memoText() : w.infoPanel()->homepageText(); };
+    QWindow* keys = w.windowHandle();
+    for (auto key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_Space, Qt::Key_D, Qt::Key_Home, Qt::Key_X, Qt::Key_End,
+                     Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Delete})
+        QTest::keyClick(keys, key);
+    QCOMPARE(text(), QStringLiteral("xabc"));
+    // Select everything, copy, and paste it twice at the end.
+    QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("xabc"));
+    QTest::keyClick(keys, Qt::Key_End);
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(), QStringLiteral("xabcxabcxabc"));
+    QCOMPARE(list->currentIndex(), listCurrent);
+
+    // The replay started from the panel has the keys: the box went with the panel.
+    w.replay()->setTimeScale(0);
+    const QPushButton* start = w.infoPanel()->button(InfoPanel::Start);
+    const QPointF startAt = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(start->geometry()).center());
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, startAt));
+    QVERIFY(w.replay()->running());
+    QTest::keyClick(keys, Qt::Key_Space);
+    QVERIFY(w.replay()->paused());
+    QTest::keyClick(keys, Qt::Key_End);
+    QCOMPARE(w.replay()->session().movesPerformed(), w.replay()->session().moveCount());
+    QCOMPARE(text(), QStringLiteral("xabcxabcxabc"));
+}
+
+// "기보종료": the counters of the stopped replay and its move list go at once, with the wait
+// panel; the mission box is back once the board is idle, and in the next replay.
+void TstWindow::endButtonClearsAtOnceAndMissionReturns() {
+    RecordGenerator gen(77);
+    GeneratedHand h = gen.next(2);
+    for (int i = 0; i < 200 && (!h.record.options.contains(QStringLiteral("MI*")) ||
+                                h.record.options.contains(QStringLiteral("MI*-1")) || h.moves < 10);
+         ++i)
+        h = gen.next(2);
+    QVERIFY(h.record.options.contains(QStringLiteral("MI*")));
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.scene()->missionBoxVisible());
+    ReplayController* replay = w.replay();
+    replay->start(h.record);
+    replay->pause();
+    replay->seek(8);
+    const auto counterShown = [&] {
+        for (int p = 0; p < 2; ++p)
+            for (LabelId id : {LabelId::Points, LabelId::Go, LabelId::Shake, LabelId::Ppeok, LabelId::PiCount, LabelId::Nick,
+                               LabelId::Money})
+                if (w.scene()->labelVisible(id, p) && !w.scene()->labelText(id, p).isEmpty()) return true;
+        return false;
+    };
+    QVERIFY(counterShown());
+    QVERIFY(w.replayPanel()->moves()->isVisible());
+    QVERIFY(w.scene()->missionBoxVisible());
+
+    replay->setTimeScale(0.01);
+    QSignalSpy ended(replay, &ReplayController::ended);
+    emit w.scene()->menuPressed(MenuButton::End);
+    QVERIFY(w.scene()->waitPanelVisible());
+    QVERIFY(!counterShown());
+    QVERIFY(!w.replayPanel()->moves()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QVERIFY(w.scene()->missionBoxVisible());
+
+    // The next replay shows its mission in the box as usual, and its move list.
+    replay->setTimeScale(0);
+    replay->start(h.record);
+    replay->pause();
+    replay->seek(2);
+    QVERIFY(w.scene()->missionBoxVisible());
+    QVERIFY(w.replayPanel()->moves()->isVisible());
+    QCOMPARE(w.replayPanel()->moves()->moves()->rowCount(), replay->session().moveCount());
+}
+
+// The result panel offers "다시 보기" beside "확인": the hand again from its start, playing.
+void TstWindow::resultPanelOffersWatchAgain() {
+    RecordGenerator gen(78);
+    GeneratedHand h = gen.next(1);
+    for (int i = 0; i < 100 && h.ending == Ending::Unfinished; ++i) h = gen.next(1);
+    FakeDialogs dialogs;
+    frmGame w(folders(dir_), 350, dialogs);
+    w.replay()->setTimeScale(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy settled(w.replay(), &ReplayController::settled);
+    w.replay()->start(h.record);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 10000);
+    QVERIFY(w.scene()->resultPanelVisible());
+    const QImage shot = w.view()->viewport()->grab().toImage();
+    const QPoint again = viewPoint(w, w.scene()->replayAgainPos());
+    // Drawn in the panel's gold, left of "확인".
+    const QColor gold = shot.pixelColor(again + QPoint(-34, 0));
+    QVERIFY2(gold.red() > 180 && gold.green() > 120 && gold.blue() < 120, qPrintable(gold.name()));
+    QVERIFY(w.scene()->replayAgainPos().x() < 220 + 108);
+
+    w.replay()->setTimeScale(1);
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, again);
+    QVERIFY(w.replay()->running());
+    QVERIFY(!w.scene()->resultPanelVisible());
+    QVERIFY(!w.replay()->paused());
+    QVERIFY(w.replay()->session().movesPerformed() <= 1);
+    QVERIFY(w.replayPanel()->isVisible());
+    // It plays on to the result again; "확인" then ends the replay.
+    w.replay()->setTimeScale(0);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 20000);
+    QSignalSpy ended(w.replay(), &ReplayController::ended);
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, w.scene()->resultPanelPos() + QPointF(158, 184)));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
 }
 
 QTEST_MAIN(TstWindow)
