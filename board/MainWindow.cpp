@@ -145,6 +145,12 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
     mnuOPEN_ = menu->addAction(QStringLiteral("기보열기"));
     mnuOPEN_->setObjectName(QStringLiteral("mnuOPEN"));
+    // The last delete of records given back (Ctrl+Z; a text box with the keyboard keeps the key
+    // for its own text).
+    mnuUNDO_ = menu->addAction(QStringLiteral("되돌리기"));
+    mnuUNDO_->setObjectName(QStringLiteral("mnuUNDO"));
+    mnuUNDO_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuUNDO_->setShortcutContext(Qt::WindowShortcut);
     menu->addSeparator();
     mnuONGIBO2_ = menu->addAction(QStringLiteral("전설의기록"));
     mnuONGIBO2_->setObjectName(QStringLiteral("mnuONGIBO2"));
@@ -226,6 +232,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(mnuMY, &QAction::triggered, commands_, &RecordCommands::deleteMine, Qt::QueuedConnection);
     connect(mnuYOU, &QAction::triggered, commands_, &RecordCommands::deleteOthers, Qt::QueuedConnection);
     connect(mnuALL, &QAction::triggered, commands_, &RecordCommands::deleteAll, Qt::QueuedConnection);
+    connect(mnuUNDO_, &QAction::triggered, commands_, &RecordCommands::undoDelete, Qt::QueuedConnection);
     connect(local_, &LocalTab::deleteMenuRequested, this, [this] { mnuDELETE_->popup(QCursor::pos()); });
     connect(local_, &LocalTab::rowChosen, this, &frmGame::chooseRow);
     // A rebuilt list forgets whose record the panel shows; a day without records empties its texts.

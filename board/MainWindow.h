@@ -127,6 +127,7 @@ private:
     InfoPanel* info_ = nullptr; // picGIBOINFO
     QGraphicsProxyWidget* infoProxy_ = nullptr;
     QAction* mnuOPEN_ = nullptr;
+    QAction* mnuUNDO_ = nullptr;
     QAction* mnuONGIBO2_ = nullptr;
     QAction* mnuCLOSE_ = nullptr;
     QAction* mnuPICTURE_ = nullptr;
