@@ -119,7 +119,9 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(online_, &OnlineTab::rowClicked, this, &frmGame::chooseOnlineRow);
     connect(online_, &OnlineTab::downloadFinished, this,
             [this](online::DownloadResult result, const QString& path) {
-                if (result == online::DownloadResult::Saved && !replay_->running()) showOnlineRecord(path);
+                // Shown only when the user has opened no other record since asking for it.
+                if (result == online::DownloadResult::Saved && !replay_->running() && recordsShown_ == downloadAsked_)
+                    showOnlineRecord(path);
             });
     tabs_->setCurrentIndex(0);
     connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
@@ -339,6 +341,7 @@ InfoMode frmGame::ownerMode() const { return record_.id == folders_.MyId ? InfoM
 
 // The current record in the info panel, opened, with the buttons of where it came from.
 void frmGame::showRecord(InfoMode mode, std::optional<qint64> listRow) {
+    ++recordsShown_;
     info_->ShowRecordInfo(record_, mode);
     showInfoPanel();
     info_->setSource(listRow);
@@ -365,6 +368,7 @@ void frmGame::chooseOnlineRow(int index) {
     if (!QFileInfo::exists(path)) {
         hideInfoPanel();
         if (!dialogs_.question(this, folders_.Title, QString::fromUtf8(online::DownloadQuestion))) return;
+        downloadAsked_ = recordsShown_;
         online_->startDownload(index); // the record is shown when the file has arrived
         return;
     }

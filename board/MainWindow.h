@@ -139,4 +139,7 @@ private:
     bool centred_ = false;
     bool unloaded_ = false;
     GameRecord record_;
+    // Records shown in the info panel so far, and how many when the last download was asked for.
+    int recordsShown_ = 0;
+    int downloadAsked_ = 0;
 };
