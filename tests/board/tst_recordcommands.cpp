@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -144,7 +146,104 @@ private slots:
     void lockedDatabase();
     void readOnlyDatabase();
     void panelShowsDeletedRow();
+    void questionsDefaultToNo_data();
+    void questionsDefaultToNo();
+    void rowStaysSelectedAfterMemoAndHomepage();
+    void fileRecordMemoReadOnly();
 };
+
+void TstRecordCommands::questionsDefaultToNo_data() {
+    QTest::addColumn<bool>("confirm"); // the question-icon box, or the information-icon one
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter, question icon") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << false << int(Qt::Key_Enter) << false;
+    QTest::newRow("Escape") << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("Space on the default button") << true << int(Qt::Key_Space) << false;
+}
+
+// The desktop's own boxes: a key pressed by a slip answers "아니오".
+void TstRecordCommands::questionsDefaultToNo() {
+    QFETCH(bool, confirm);
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    DesktopDialogs dialogs;
+    QWidget owner;
+    owner.show();
+    QString yesText, noText, defaultText;
+    bool pressed = false;
+    // The box is modal: it is looked at and answered from the event loop it runs.
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 5000);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        yesText = box->button(QMessageBox::Yes)->text();
+        noText = box->button(QMessageBox::No)->text();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (key == Qt::Key_Space && box->defaultButton()) box->defaultButton()->setFocus();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+        pressed = true;
+    });
+    const bool got = confirm ? dialogs.confirm(&owner, Title, RecordCommands::AskDeleteAll(127))
+                             : dialogs.question(&owner, Title, RecordCommands::AskDeleteAll(127));
+    QVERIFY(pressed);
+    QCOMPARE(got, answer);
+    QCOMPARE(yesText, QStringLiteral("예"));
+    QCOMPARE(noText, QStringLiteral("아니오"));
+    QCOMPARE(defaultText, QStringLiteral("아니오"));
+}
+
+// After " 메 모   저 장" and "내홈피주소입력" the row stays the selected one: export and delete
+// act on it without asking for a row.
+void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
+    OpenedUrls opened;
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoSaved));
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
+
+    homepageBox(w)->setText(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    click(w, InfoPanel::SaveHomepage);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::HomepageSaved));
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Delete);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskDeleteOne(record(1, Me)));
+    QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
+}
+
+// A record opened from a file is in no row: its memo box cannot be written until it is stored.
+void TstRecordCommands::fileRecordMemoReadOnly() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openRecordAtStart(record(5, Me));
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QVERIFY(memoBox(w)->isReadOnly());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    // A row of the list again: writable.
+    QVERIFY(clickRow(w, nums[0]));
+    QVERIFY(!memoBox(w)->isReadOnly());
+}
 
 void TstRecordCommands::deletes_data() {
     QTest::addColumn<QString>("how");        // the menu item, or "panel" for the panel's button
