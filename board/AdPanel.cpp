@@ -2,15 +2,18 @@
 
 #include "board/BoardView.h"
 #include "browser/online/OnlineList.h"
+#include "tools/art/ArtNames.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QScrollBar>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -135,6 +138,14 @@ void AdPanel::start(const QUrl& adPage) {
     for (QWidget* child : web_->findChildren<QWidget*>()) keepOutOfFocus(child);
 
     connect(web_, &QWebEngineView::titleChanged, this, &AdPanel::titleChanged);
+    connect(page, &QWebEnginePage::loadingChanged, this, &AdPanel::loadingChanged);
+    // Our own picture, over the web view while the ad page cannot be had.
+    fallback_ = new QLabel(this);
+    fallback_->setObjectName(QStringLiteral("picADFALLBACK"));
+    fallback_->setPixmap(QPixmap(QString::fromLatin1(zivi::art::kAdFallback)));
+    fallback_->setScaledContents(true);
+    fallback_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fallback_->hide();
     connect(web_, &QWebEngineView::loadFinished, this, [this] {
         if (adPending_ && web_->url() == BlankPage) loadAdPage();
     });
@@ -142,6 +153,22 @@ void AdPanel::start(const QUrl& adPage) {
     web_->show();
     adPending_ = true;
     web_->load(BlankPage);
+}
+
+QWidget* AdPanel::fallback() const { return fallback_; }
+
+bool AdPanel::showsFallback() const { return fallback_ && !fallback_->isHidden(); }
+
+void AdPanel::loadingChanged(const QWebEngineLoadingInfo& info) {
+    // Only the ad page counts (the blank page before it is no ad).
+    if (info.url() == BlankPage) return;
+    const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400;
+    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && httpError)) {
+        fallback_->show();
+        fallback_->raise();
+    } else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        fallback_->hide();
+    }
 }
 
 void AdPanel::reload() {
@@ -156,6 +183,7 @@ void AdPanel::loadAdPage() {
 void AdPanel::place() {
     const qreal scale = view_->boardScale();
     setGeometry(view_->viewportTransform().mapRect(QRectF(BoardRect)).toRect());
+    if (fallback_) fallback_->setGeometry(rect());
     if (!web_) return;
     web_->setGeometry(0, 0, qRound((BoardRect.width() + WebOverhang) * scale),
                       qRound((BoardRect.height() + WebOverhang) * scale));

@@ -13,13 +13,17 @@
 //
 // Chromium starts with the first web view, which is slow, so the panel creates none until start():
 // until then it is plain white, as the blank page is. The window calls start() once it is showing,
-// and reload() after every replay.
+// and reload() after every replay. When the ad page cannot be loaded (no answer, a refused
+// connection, an error status), the panel shows a picture of its own instead, until an ad page
+// has loaded.
 
 #include <QRect>
 #include <QUrl>
 #include <QWidget>
 
 class BoardGraphicsView;
+class QLabel;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -47,6 +51,9 @@ public:
     bool started() const { return web_ != nullptr; }
     // The web view, nullptr until start().
     QWebEngineView* webView() const { return web_; }
+    // The picture shown over the web view when the ad page could not be loaded.
+    QWidget* fallback() const;
+    bool showsFallback() const;
 
 signals:
     // The page's title asked for this address and it was handed to the user's browser.
@@ -60,12 +67,14 @@ private:
     void place();
     void titleChanged(const QString& title);
     void loadAdPage();
+    void loadingChanged(const QWebEngineLoadingInfo& info);
     // The web view and everything inside it take no keyboard focus and show no context menu.
     void keepOutOfFocus(QWidget* widget);
 
     BoardGraphicsView* view_;
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* web_ = nullptr;
+    QLabel* fallback_ = nullptr;
     QUrl adPage_;
     // The ad page is to be loaded once the blank page has (nothing else asked for it since).
     bool adPending_ = false;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -10,6 +11,14 @@ QMessageBox::StandardButton showBox(QWidget* owner, QMessageBox::Icon icon, cons
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(icon, title, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    // A question is answered Yes only by choosing "예": Enter and Escape both answer "아니오", so
+    // that a key pressed by a slip never deletes or overwrites anything.
+    if (buttons.testFlag(QMessageBox::Yes) && buttons.testFlag(QMessageBox::No)) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("예"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("아니오"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 

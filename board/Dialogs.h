@@ -13,9 +13,10 @@ public:
     // Texts may hold "\r\n" line breaks; the boxes show them as line breaks.
     virtual void information(QWidget* owner, const QString& title, const QString& text) = 0;
     virtual void critical(QWidget* owner, const QString& title, const QString& text) = 0;
-    // Information icon with Yes and No; true only for Yes.
+    // Information icon with Yes and No ("예", "아니오"; "아니오" is the default button and Escape
+    // answers it too); true only for Yes.
     virtual bool question(QWidget* owner, const QString& title, const QString& text) = 0;
-    // Question icon with Yes and No; true only for Yes.
+    // Question icon with Yes and No, the same buttons; true only for Yes.
     virtual bool confirm(QWidget* owner, const QString& title, const QString& text) = 0;
     // An existing file chosen by the user, its full path; empty when the user cancels.
     virtual QString openFile(QWidget* owner, const QString& title, const QString& folder, const QString& filter) = 0;

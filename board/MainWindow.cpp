@@ -120,7 +120,9 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(online_, &OnlineTab::rowClicked, this, &frmGame::chooseOnlineRow);
     connect(online_, &OnlineTab::downloadFinished, this,
             [this](online::DownloadResult result, const QString& path) {
-                if (result == online::DownloadResult::Saved && !replay_->running()) showOnlineRecord(path);
+                // Shown only when the user has opened no other record since asking for it.
+                if (result == online::DownloadResult::Saved && !replay_->running() && recordsShown_ == downloadAsked_)
+                    showOnlineRecord(path);
             });
     tabs_->setCurrentIndex(0);
     connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
@@ -146,6 +148,12 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
     mnuOPEN_ = menu->addAction(QStringLiteral("기보열기"));
     mnuOPEN_->setObjectName(QStringLiteral("mnuOPEN"));
+    // The last delete of records given back (Ctrl+Z; a text box with the keyboard keeps the key
+    // for its own text).
+    mnuUNDO_ = menu->addAction(QStringLiteral("되돌리기"));
+    mnuUNDO_->setObjectName(QStringLiteral("mnuUNDO"));
+    mnuUNDO_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuUNDO_->setShortcutContext(Qt::WindowShortcut);
     menu->addSeparator();
     mnuONGIBO2_ = menu->addAction(QStringLiteral("전설의기록"));
     mnuONGIBO2_->setObjectName(QStringLiteral("mnuONGIBO2"));
@@ -237,6 +245,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(mnuMY, &QAction::triggered, commands_, &RecordCommands::deleteMine, Qt::QueuedConnection);
     connect(mnuYOU, &QAction::triggered, commands_, &RecordCommands::deleteOthers, Qt::QueuedConnection);
     connect(mnuALL, &QAction::triggered, commands_, &RecordCommands::deleteAll, Qt::QueuedConnection);
+    connect(mnuUNDO_, &QAction::triggered, commands_, &RecordCommands::undoDelete, Qt::QueuedConnection);
     connect(local_, &LocalTab::deleteMenuRequested, this, [this] { mnuDELETE_->popup(QCursor::pos()); });
     connect(local_, &LocalTab::rowChosen, this, &frmGame::chooseRow);
     // A rebuilt list forgets whose record the panel shows; a day without records empties its texts.
@@ -362,6 +371,7 @@ InfoMode frmGame::ownerMode() const { return record_.id == folders_.MyId ? InfoM
 
 // The current record in the info panel, opened, with the buttons of where it came from.
 void frmGame::showRecord(InfoMode mode, std::optional<qint64> listRow) {
+    ++recordsShown_;
     info_->ShowRecordInfo(record_, mode);
     showInfoPanel();
     info_->setSource(listRow);
@@ -388,6 +398,7 @@ void frmGame::chooseOnlineRow(int index) {
     if (!QFileInfo::exists(path)) {
         hideInfoPanel();
         if (!dialogs_.question(this, folders_.Title, QString::fromUtf8(online::DownloadQuestion))) return;
+        downloadAsked_ = recordsShown_;
         online_->startDownload(index); // the record is shown when the file has arrived
         return;
     }

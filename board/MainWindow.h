@@ -127,6 +127,7 @@ private:
     InfoPanel* info_ = nullptr; // picGIBOINFO
     QGraphicsProxyWidget* infoProxy_ = nullptr;
     QAction* mnuOPEN_ = nullptr;
+    QAction* mnuUNDO_ = nullptr;
     QAction* mnuONGIBO2_ = nullptr;
     QAction* mnuCLOSE_ = nullptr;
     QAction* mnuPICTURE_ = nullptr;
@@ -138,4 +139,7 @@ private:
     bool centred_ = false;
     bool unloaded_ = false;
     GameRecord record_;
+    // Records shown in the info panel so far, and how many when the last download was asked for.
+    int recordsShown_ = 0;
+    int downloadAsked_ = 0;
 };

@@ -269,6 +269,14 @@ void InfoPanel::setSource(std::optional<qint64> listRow) {
     buttons_[Save]->setEnabled(!fromList);
     buttons_[Export]->setEnabled(fromList);
     buttons_[Delete]->setEnabled(fromList);
+    // A record from a file is in no row of the table: its memo cannot be saved (until "기보저장"
+    // stores it), so it cannot be written either.
+    if (!foreign_ && memo_->isReadOnly() == fromList) {
+        memo_->setReadOnly(!fromList);
+        memo_->setStyleSheet(fromList ? QStringLiteral("QPlainTextEdit { background: white; color: black; border: 1px solid rgb(128, 128, 128); }")
+                                      : QStringLiteral("QPlainTextEdit { background: rgb(238, 238, 238); color: black;"
+                                                       " border: 1px solid rgb(128, 128, 128); }"));
+    }
 }
 
 QString InfoPanel::memoText() const {

@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -84,11 +86,31 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     grey.setColor(QPalette::Window, QColor(64, 64, 64));
     grey.setColor(QPalette::WindowText, Qt::white);
     noRecords_->setPalette(grey);
-    auto* noRecordsText = new QLabel(QString::fromUtf8(online::NoRecordsText), noRecords_);
-    noRecordsText->setObjectName(QStringLiteral("lblWEB"));
-    noRecordsText->setAlignment(Qt::AlignCenter);
-    noRecordsText->setWordWrap(true);
-    (new QVBoxLayout(noRecords_))->addWidget(noRecordsText);
+    boxText_ = new QLabel(QString::fromUtf8(online::NoRecordsText), noRecords_);
+    boxText_->setObjectName(QStringLiteral("lblWEB"));
+    boxText_->setAlignment(Qt::AlignCenter);
+    boxText_->setWordWrap(true);
+    retry_ = new QPushButton(QString::fromUtf8(online::RetryCaption), noRecords_);
+    retry_->setObjectName(QStringLiteral("btnRETRY"));
+    retry_->setFocusPolicy(Qt::NoFocus);
+    retry_->hide();
+    auto* boxLayout = new QVBoxLayout(noRecords_);
+    boxLayout->setContentsMargins(6, 4, 6, 4);
+    boxLayout->setSpacing(2);
+    boxLayout->addWidget(boxText_);
+    boxLayout->addWidget(retry_, 0, Qt::AlignHCenter);
+
+    // Why the last download gave no file, over the bottom of the list.
+    failureLine_ = new QLabel(this);
+    failureLine_->setObjectName(QStringLiteral("lblDOWNFAIL"));
+    failureLine_->setWordWrap(true);
+    failureLine_->setAlignment(Qt::AlignCenter);
+    failureLine_->setAutoFillBackground(true);
+    QPalette failurePalette = failureLine_->palette();
+    failurePalette.setColor(QPalette::Window, QColor(255, 240, 240));
+    failurePalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    failureLine_->setPalette(failurePalette);
+    failureLine_->hide();
 
     // The download under way: what is received, and the way to stop it.
     downloadBox_ = new QFrame(this);
@@ -156,7 +178,11 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
         if (index >= 0) emit rowClicked(index);
     });
     connect(request_, &online::ListRequest::pageParsed, this, &OnlineTab::showPage);
-    connect(request_, &online::ListRequest::noAnswer, this, &OnlineTab::listUnanswered);
+    connect(request_, &online::ListRequest::noAnswer, this, [this] {
+        showState(ListState::Unreachable, request_->failure());
+        emit listUnanswered();
+    });
+    connect(retry_, &QPushButton::clicked, this, &OnlineTab::requestList);
     connect(download_, &online::RecordDownload::progress, this, [this](qint64 received, qint64 total) {
         if (total > 0) {
             progress_->setRange(0, 1000);
@@ -170,20 +196,21 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     connect(download_, &online::RecordDownload::finished, this,
             [this](online::DownloadResult result, const QString& path) {
                 downloadBox_->hide();
-                if (result == online::DownloadResult::Saved) refreshDownloadedMarks();
+                if (result == online::DownloadResult::Saved) {
+                    RememberDownload(QFileInfo(path).fileName());
+                    refreshDownloadedMarks();
+                }
+                const QString why = online::DownloadFailureText(result);
+                failureLine_->setText(why);
+                failureLine_->setVisible(!why.isEmpty());
+                if (!why.isEmpty()) failureLine_->raise();
                 emit downloadFinished(result, path);
             });
     connect(cancel_, &QPushButton::clicked, this, &OnlineTab::cancelDownload);
 
     connect(openDownloads_, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(folders_.DownloadDir)); });
-    connect(deleteDownloads_, &QPushButton::clicked, this, [this] {
-        if (!dialogs_.question(window(), folders_.Title, QString::fromUtf8(online::DeleteDownloadsQuestion))) return;
-        online::DeleteDownloadedFiles(folders_.DownloadDir);
-        // The rows stay; only their marks follow the folder.
-        refreshDownloadedMarks();
-        dialogs_.information(window(), folders_.Title, QString::fromUtf8(online::DeleteDownloadsDone));
-    });
+    connect(deleteDownloads_, &QPushButton::clicked, this, &OnlineTab::deleteDownloads);
     connect(legendPage_, &QPushButton::clicked, this, [this] {
         const QUrl page = online::WebAddressToOpen(urls_.CategoryPage);
         if (page.isValid()) QDesktopServices::openUrl(page);
@@ -210,12 +237,39 @@ void OnlineTab::setTimeout(std::chrono::milliseconds timeout) {
 
 void OnlineTab::requestList() {
     calendar_->hide();
-    request_->request(date_->text());
+    // The day chosen empties the list at once; the box says the day is coming.
+    list_->clear();
+    rows_.clear();
+    if (request_->request(date_->text())) showState(ListState::Loading);
+    else showState(ListState::Unreachable);
+}
+
+QString OnlineTab::boxText() const { return boxText_->text(); }
+
+void OnlineTab::showState(ListState state, const QString& detail) {
+    state_ = state;
+    switch (state) {
+    case ListState::Loading:
+        boxText_->setText(date_->text() + QLatin1Char('\n') + QString::fromUtf8(online::LoadingText));
+        break;
+    case ListState::NoRecords:
+        boxText_->setText(QString::fromUtf8(online::NoRecordsText));
+        break;
+    case ListState::Unreachable:
+        boxText_->setText(detail.isEmpty() ? QString::fromUtf8(online::UnreachableText)
+                                           : QString::fromUtf8(online::UnreachableText) + QStringLiteral("\n(") + detail +
+                                                 QLatin1Char(')'));
+        break;
+    case ListState::Records:
+        break;
+    }
+    retry_->setVisible(state == ListState::Unreachable);
+    noRecords_->setVisible(state != ListState::Records);
+    if (state != ListState::Records) noRecords_->raise();
+    if (downloadBox_->isVisible()) downloadBox_->raise();
 }
 
 void OnlineTab::showPage(const online::ListPage& page) {
-    noRecords_->show();
-    noRecords_->raise();
     list_->clear();
     rows_.clear();
     if (page.hasRecords) {
@@ -235,9 +289,8 @@ void OnlineTab::showPage(const online::ListPage& page) {
         list_->addTopLevelItems(items);
         for (int i = 0; i < rows_.size(); ++i)
             markRow(i, rows_[i].downloaded);
-        noRecords_->hide();
     }
-    if (downloadBox_->isVisible()) downloadBox_->raise();
+    showState(page.hasRecords ? ListState::Records : ListState::NoRecords);
     emit listAnswered(page.hasRecords);
 }
 
@@ -272,6 +325,7 @@ bool OnlineTab::startDownload(int index) {
     const online::OnlineRow r = row(index);
     if (r.isEmpty() || r.localName.isEmpty()) return false;
     if (!download_->start(r.address, folders_.DownloadDir)) return false;
+    failureLine_->hide();
     progress_->setRange(0, 0);
     downloadText_->setText(QStringLiteral("기보를 받고 있습니다\n"));
     downloadBox_->show();
@@ -285,6 +339,59 @@ void OnlineTab::cancelDownload() {
     if (download_->isRunning()) download_->cancel();
 }
 
+namespace {
+// Where the names of downloaded files are kept: the viewer's settings.
+const QString SettingsApp = QStringLiteral("TAVINGIBO");
+const QString DownloadsKey = QStringLiteral("DOWNLOADS/FILES");
+} // namespace
+
+QStringList OnlineTab::DownloadedNames() {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, SettingsApp);
+    return s.value(DownloadsKey).toStringList();
+}
+
+void OnlineTab::RememberDownload(const QString& name) {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, SettingsApp);
+    QStringList names = s.value(DownloadsKey).toStringList();
+    if (names.contains(name)) return;
+    names << name;
+    s.setValue(DownloadsKey, names);
+}
+
+void OnlineTab::ForgetDownloads(const QStringList& gone) {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, SettingsApp);
+    QStringList names = s.value(DownloadsKey).toStringList();
+    for (const QString& name : gone) names.removeAll(name);
+    if (names.isEmpty()) s.remove(DownloadsKey);
+    else s.setValue(DownloadsKey, names);
+}
+
+void OnlineTab::deleteDownloads() {
+    const QStringList known = DownloadedNames();
+    const QStringList present = online::DownloadedFilesPresent(folders_.DownloadDir, known);
+    if (present.isEmpty()) {
+        ForgetDownloads(known);
+        dialogs_.information(window(), folders_.Title, QString::fromUtf8(online::NoDownloadsToDelete));
+        return;
+    }
+    const QString question = QString::fromUtf8(online::DeleteDownloadsQuestion) + QStringLiteral("\r\n다운로드한 기보파일 ") +
+                             QString::number(present.size()) + QStringLiteral("개를 삭제합니다");
+    if (!dialogs_.question(window(), folders_.Title, question)) return;
+    const int deleted = online::DeleteDownloadedFiles(folders_.DownloadDir, present);
+    // Names whose files are gone are forgotten; a file that could not be deleted stays known.
+    QStringList gone;
+    for (const QString& name : known)
+        if (!QFileInfo::exists(folders_.DownloadDir + name)) gone << name;
+    ForgetDownloads(gone);
+    // The rows stay; only their marks follow the folder.
+    refreshDownloadedMarks();
+    if (deleted < present.size())
+        dialogs_.critical(window(), folders_.Title,
+                          QStringLiteral("%1개의 파일을 삭제하지 못했습니다").arg(present.size() - deleted));
+    else
+        dialogs_.information(window(), folders_.Title, QString::fromUtf8(online::DeleteDownloadsDone));
+}
+
 QPushButton* OnlineTab::button(Button b) const {
     switch (b) {
     case PickDate: return pickDate_;
@@ -292,6 +399,7 @@ QPushButton* OnlineTab::button(Button b) const {
     case DeleteDownloads: return deleteDownloads_;
     case LegendPage: return legendPage_;
     case CancelDownload: return cancel_;
+    case Retry: return retry_;
     }
     return nullptr;
 }
@@ -312,4 +420,6 @@ void OnlineTab::layOut() {
     at.place(noRecords_, NoRecordsAt);
     at.place(downloadBox_, DownloadBoxAt);
     at.below(frame_, FrameAt);
+    const QRect list = list_->geometry();
+    failureLine_->setGeometry(list.left() + 2, list.bottom() - 42, list.width() - 4, 40);
 }

@@ -3,8 +3,12 @@
 // "날짜선택" opens the calendar; the chosen day stands in the purple date label, and every new day
 // asks the server for its list. The rows name the records (blue when the file is already in the
 // download folder); the box "오늘 전설의 기록이 없어요" covers the list until a page with records
-// arrives. A row's record is downloaded into the download folder on request, with its progress
-// shown over the list and a button to cancel it; the window goes on answering meanwhile.
+// arrives; while a day's list is asked for, the box says so over an emptied list, and when the
+// server cannot be reached it says that, with "다시 시도". A row's record is downloaded into the
+// download folder on request, with its progress shown over the list and a button to cancel it;
+// the window goes on answering meanwhile. A download that gives no file says why in one line
+// under the list. The names of downloaded files are kept in the viewer's settings, so that
+// "다운로드 기보삭제" removes those and nothing else of the folder.
 // Below, the frame with the legend of the colours and its three buttons: "다운로드 폴더열기",
 // "다운로드 기보삭제" (after a question) and "전설의 기록" (the legendary-records page in the
 // user's browser).
@@ -31,7 +35,9 @@ class QTreeWidget;
 class OnlineTab : public QWidget {
     Q_OBJECT
 public:
-    enum Button { PickDate = 10, LegendPage = 11, OpenDownloads = 12, DeleteDownloads = 13, CancelDownload = 100 };
+    enum Button { PickDate = 10, LegendPage = 11, OpenDownloads = 12, DeleteDownloads = 13, CancelDownload = 100, Retry = 101 };
+    // What the box over the list says.
+    enum class ListState { Loading, NoRecords, Unreachable, Records };
 
     OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs& dialogs, QWidget* parent = nullptr);
     ~OnlineTab() override;
@@ -62,8 +68,17 @@ public:
     QLabel* dateLabel() const { return date_; }
     QCalendarWidget* calendar() const { return calendar_; }
     QTreeWidget* list() const { return list_; }
-    // The box "오늘 전설의 기록이 없어요" over the list.
+    // The box "오늘 전설의 기록이 없어요" over the list (or the list's loading, or the server's
+    // failure), and its text.
     QWidget* noRecordsBox() const { return noRecords_; }
+    QString boxText() const;
+    ListState listState() const { return state_; }
+    // The line under the list telling why the last download gave no file; hidden otherwise.
+    QLabel* downloadFailureLine() const { return failureLine_; }
+    // "다운로드 기보삭제": after a question naming how many, the downloaded files go.
+    void deleteDownloads();
+    // The names of the files downloaded so far (the viewer's settings).
+    static QStringList DownloadedNames();
     // The download's progress over the list, shown while a download runs.
     QWidget* downloadBox() const { return downloadBox_; }
     QProgressBar* downloadProgress() const { return progress_; }
@@ -83,6 +98,9 @@ protected:
 private:
     void requestList();
     void showPage(const online::ListPage& page);
+    void showState(ListState state, const QString& detail = QString());
+    static void RememberDownload(const QString& name);
+    static void ForgetDownloads(const QStringList& names);
     void markRow(int index, bool downloaded);
     void layOut();
 
@@ -99,6 +117,10 @@ private:
     QCalendarWidget* calendar_ = nullptr; // ctlDATE
     QTreeWidget* list_ = nullptr;      // lvwGLIST(2)
     QFrame* noRecords_ = nullptr;      // picWEB
+    QLabel* boxText_ = nullptr;        // lblWEB
+    QPushButton* retry_ = nullptr;
+    QLabel* failureLine_ = nullptr;
+    ListState state_ = ListState::NoRecords;
     QFrame* downloadBox_ = nullptr;
     QLabel* downloadText_ = nullptr;
     QProgressBar* progress_ = nullptr;

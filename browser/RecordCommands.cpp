@@ -8,6 +8,8 @@
 #include "records/Cp949.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -15,10 +17,6 @@ const char* const RecordCommands::NoRowToDelete = "삭제하실 기보를 선택
 const char* const RecordCommands::DeletedOne = "선택하신 기보가 삭제되었습니다  ";
 const char* const RecordCommands::NoRecordsOnDay = "해당 날짜에 타빈기보가 존재하지 않습니다  ";
 const char* const RecordCommands::DeletedDay = "선택하신 날짜의 기보가 모두 삭제되었습니다  ";
-const char* const RecordCommands::AskDeleteMine = "나의 타빈기보 목록을 모두 삭제하시겠습니까?  ";
-const char* const RecordCommands::AskDeleteOthers = "상대의 타빈기보 목록을 모두 삭제하시겠습니까?  ";
-const char* const RecordCommands::AskDeleteAll =
-    "전체삭제 후에는 복구가 불가능합니다\r\n타빈기보 목록을 모두 삭제하시겠습니까?  ";
 const char* const RecordCommands::Done = "정상적으로 처리되었습니다  ";
 const char* const RecordCommands::NoRowToExport = "내보내실 기보파일을 선택해 주시기 바랍니다   ";
 const char* const RecordCommands::AskExport = "선택하신 타빈 기보파일을 파일로 저장하시겠습니까?   ";
@@ -43,6 +41,11 @@ const char* const RecordCommands::FolderTitle = "타빈기보를 내보낼 폴�
 const char* const RecordCommands::AskSave = "타빈기보를 저장하시고 보시겠습니까?  ";
 const char* const RecordCommands::SaveFailed = "타빈기보를 저장하지 못했습니다";
 const char* const RecordCommands::DeleteFailed = "타빈기보를 삭제하지 못했습니다";
+const char* const RecordCommands::NothingToDelete = "삭제할 타빈기보가 없습니다  ";
+const char* const RecordCommands::NothingToUndo = "되돌릴 삭제가 없습니다  ";
+const char* const RecordCommands::UndoFailed = "삭제를 되돌리지 못했습니다";
+const char* const RecordCommands::CanUndo = "삭제한 기보는 되돌리기(Ctrl+Z)로 되살릴 수 있습니다";
+const char* const RecordCommands::ExportFolderUnwritable = "내보낼 폴더에 기보파일을 저장할 수 없습니다";
 
 namespace {
 
@@ -52,12 +55,59 @@ const QString HttpPrefix = QStringLiteral("http://");
 
 } // namespace
 
-QString RecordCommands::AskDeleteOne(qint64 nums) {
-    return QStringLiteral("선택하신 ") + QString::number(nums) + QStringLiteral("번 기보를 삭제하시겠습니까?  ");
+QString RecordCommands::DeleteHeadline(const QString& command, qint64 count) {
+    return command + QStringLiteral(": ") + QString::number(count) + QStringLiteral("개의 기보를 삭제합니다");
 }
 
-QString RecordCommands::AskDeleteDay(const QString& day) {
-    return QStringLiteral("<") + day + QStringLiteral("> 날짜의 기보를 모두 삭제하시겠습니까?  ");
+namespace {
+
+// A delete question: the headline, what goes, the question itself and how to get it back.
+QString deleteQuestion(const char* command, qint64 count, const QString& what, const QString& question) {
+    QString out = RecordCommands::DeleteHeadline(text(command), count) + QStringLiteral("\r\n");
+    if (!what.isEmpty()) out += what + QStringLiteral("\r\n");
+    return out + QStringLiteral("\r\n") + question + QStringLiteral("\r\n") + text(RecordCommands::CanUndo);
+}
+
+// A record's title as one short line.
+QString shortTitle(const QString& cont) {
+    QString title = cont.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).trimmed();
+    constexpr int Longest = 40;
+    if (title.size() > Longest) title = title.left(Longest - 1) + QChar(0x2026);
+    return title.isEmpty() ? QStringLiteral("(제목 없음)") : title;
+}
+
+} // namespace
+
+QString RecordCommands::AskDeleteOne(const GameRecord& record) {
+    return deleteQuestion("선택한 기보삭제", 1,
+                          QStringLiteral("제목: ") + shortTitle(record.cont) + QStringLiteral("\r\n대결시간: ") + record.wtime,
+                          QStringLiteral("선택하신 기보를 삭제하시겠습니까?  "));
+}
+
+QString RecordCommands::AskDeleteDay(const QString& day, qint64 count) {
+    return deleteQuestion("선택한 날짜모두삭제", count, QString(),
+                          QStringLiteral("<") + day + QStringLiteral("> 날짜의 기보를 모두 삭제하시겠습니까?  "));
+}
+
+QString RecordCommands::AskDeleteMine(qint64 count) {
+    return deleteQuestion("내기록 모두삭제", count, QString(), QStringLiteral("나의 타빈기보 목록을 모두 삭제하시겠습니까?  "));
+}
+
+QString RecordCommands::AskDeleteOthers(qint64 count) {
+    return deleteQuestion("남기록 모두삭제", count, QString(), QStringLiteral("상대의 타빈기보 목록을 모두 삭제하시겠습니까?  "));
+}
+
+QString RecordCommands::AskDeleteAll(qint64 count) {
+    return deleteQuestion("모두삭제", count, QString(), QStringLiteral("타빈기보 목록을 모두 삭제하시겠습니까?  "));
+}
+
+QString RecordCommands::Restored(qint64 count) {
+    return QStringLiteral("되돌리기: ") + QString::number(count) + QStringLiteral("개의 기보를 되살렸습니다  ");
+}
+
+QString RecordCommands::AskOtherExportFolder(const QString& folder) {
+    return text(ExportFolderUnwritable) + QStringLiteral("\r\n") + QDir::toNativeSeparators(folder) +
+           QStringLiteral("\r\n설정에서 다른 폴더를 고르시겠습니까?");
 }
 
 bool RecordCommands::MemoLengthAllowed(const QString& memo) {
@@ -69,7 +119,10 @@ bool RecordCommands::MemoLengthAllowed(const QString& memo) {
 RecordCommands::RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, LocalTab* tab,
                                InfoPanel* panel)
     : QObject(owner), owner_(owner), dialogs_(dialogs), db_(db), folders_(folders), tab_(tab), panel_(panel),
-      reachTimeoutMs_(UrlReachable::DefaultTimeoutMs) {}
+      reachTimeoutMs_(UrlReachable::DefaultTimeoutMs) {
+    // Deleted rows are kept for TrashDays days, then go for good.
+    if (db_) db_->purgeTrash();
+}
 
 RecordCommands::~RecordCommands() = default;
 
@@ -84,10 +137,23 @@ std::optional<qint64> RecordCommands::shownSelectedRow() const {
 }
 
 void RecordCommands::afterDelete(qint64 deleted, const QString& doneMessage, bool hidePanel) {
-    if (deleted < 0) critical(text(DeleteFailed));
+    if (deleted < 0) critical(text(DeleteFailed) + QStringLiteral("\r\n") + (db_ ? db_->lastReason() : QString()));
     else information(doneMessage);
     if (hidePanel && panel_->isVisible()) panel_->hide();
     tab_->fillDateList();
+}
+
+bool RecordCommands::countForDelete(qint64 count, bool nothingIsAnError) {
+    if (count < 0) {
+        critical(text(DeleteFailed) + QStringLiteral("\r\n") + (db_ ? db_->lastReason() : QString()));
+        return false;
+    }
+    if (count == 0) {
+        if (nothingIsAnError) critical(text(NoRecordsOnDay));
+        else information(text(NothingToDelete));
+        return false;
+    }
+    return true;
 }
 
 void RecordCommands::deleteSelected() {
@@ -96,7 +162,10 @@ void RecordCommands::deleteSelected() {
         critical(text(NoRowToDelete));
         return;
     }
-    if (!dialogs_.question(owner_, folders_.Title, AskDeleteOne(*nums))) return;
+    const std::optional<StoredRecord> row = tab_->model()->find(*nums);
+    GameRecord shown = row ? row->record : GameRecord();
+    if (shown.wtime.isEmpty() && row) shown.wtime = row->ctime;
+    if (!dialogs_.question(owner_, folders_.Title, AskDeleteOne(shown))) return;
     const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::One, *nums) : -1;
     afterDelete(deleted, text(DeletedOne), true);
 }
@@ -107,27 +176,48 @@ void RecordCommands::deleteDay() {
         return;
     }
     const QString day = tab_->day();
-    if (!dialogs_.question(owner_, folders_.Title, AskDeleteDay(day))) return;
+    // Every record of the day goes, whoever owns it: the count is the table's, not the list's.
+    const qint64 count = db_ ? db_->countRecords(RecordDb::DeleteKind::Day, 0, day) : -1;
+    if (!countForDelete(count, true)) return;
+    if (!dialogs_.question(owner_, folders_.Title, AskDeleteDay(day, count))) return;
     const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Day, 0, day) : -1;
     afterDelete(deleted, text(DeletedDay), true);
 }
 
-void RecordCommands::deleteMine() {
-    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteMine))) return;
-    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Mine, 0, QString(), folders_.MyId) : -1;
+void RecordCommands::deleteKind(int kind, const QString& question) {
+    const auto k = RecordDb::DeleteKind(kind);
+    if (!dialogs_.question(owner_, folders_.Title, question)) return;
+    const qint64 deleted = db_ ? db_->deleteRecords(k, 0, QString(), folders_.MyId) : -1;
     afterDelete(deleted, text(Done), false);
+}
+
+void RecordCommands::deleteMine() {
+    const qint64 count = db_ ? db_->countRecords(RecordDb::DeleteKind::Mine, 0, QString(), folders_.MyId) : -1;
+    if (countForDelete(count, false)) deleteKind(int(RecordDb::DeleteKind::Mine), AskDeleteMine(count));
 }
 
 void RecordCommands::deleteOthers() {
-    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteOthers))) return;
-    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::Others, 0, QString(), folders_.MyId) : -1;
-    afterDelete(deleted, text(Done), false);
+    const qint64 count = db_ ? db_->countRecords(RecordDb::DeleteKind::Others, 0, QString(), folders_.MyId) : -1;
+    if (countForDelete(count, false)) deleteKind(int(RecordDb::DeleteKind::Others), AskDeleteOthers(count));
 }
 
 void RecordCommands::deleteAll() {
-    if (!dialogs_.question(owner_, folders_.Title, text(AskDeleteAll))) return;
-    const qint64 deleted = db_ ? db_->deleteRecords(RecordDb::DeleteKind::All) : -1;
-    afterDelete(deleted, text(Done), false);
+    const qint64 count = db_ ? db_->countRecords(RecordDb::DeleteKind::All) : -1;
+    if (countForDelete(count, false)) deleteKind(int(RecordDb::DeleteKind::All), AskDeleteAll(count));
+}
+
+void RecordCommands::undoDelete() {
+    const qint64 restored = db_ ? db_->undoLastDelete() : -1;
+    if (restored < 0) {
+        critical(text(UndoFailed) + QStringLiteral("\r\n") + (db_ ? db_->lastReason() : QString()));
+        return;
+    }
+    if (restored == 0) {
+        information(text(NothingToUndo));
+        return;
+    }
+    information(Restored(restored));
+    tab_->fillDateList();
 }
 
 void RecordCommands::exportSelected() {
@@ -136,8 +226,23 @@ void RecordCommands::exportSelected() {
         information(text(NoRowToExport));
         return;
     }
+    // A folder that cannot be written (the program folder of an install for all users): one
+    // question, which offers to choose another; the chosen folder gets the record at once.
+    const QFileInfo folder(folders_.ExportDir);
+    if (!folder.isDir() || !folder.isWritable()) {
+        if (!dialogs_.question(owner_, folders_.Title, AskOtherExportFolder(folders_.ExportDir))) return;
+        const QString before = folders_.ExportDir;
+        chooseExportFolder();
+        const QFileInfo chosen(folders_.ExportDir);
+        if (folders_.ExportDir != before && chosen.isDir() && chosen.isWritable()) exportTo(*nums);
+        return;
+    }
     if (!dialogs_.confirm(owner_, folders_.Title, text(AskExport))) return;
-    const QString name = db_ ? db_->exportRecordFile(*nums, folders_.ExportDir) : QString();
+    exportTo(*nums);
+}
+
+void RecordCommands::exportTo(qint64 nums) {
+    const QString name = db_ ? db_->exportRecordFile(nums, folders_.ExportDir) : QString();
     if (name.isEmpty()) {
         critical(text(ExportFailed));
         return;
@@ -168,6 +273,8 @@ void RecordCommands::saveMemo() {
     }
     information(text(MemoSaved));
     tab_->fillRecordList();
+    // The row stays the selected one, so that the other commands act on it.
+    tab_->reselect(*nums);
 }
 
 void RecordCommands::saveHomepage() {
@@ -204,6 +311,7 @@ void RecordCommands::homepageChecked(qint64 nums, const QString& address, bool r
             } else {
                 information(text(HomepageSaved));
                 tab_->fillRecordList();
+                tab_->reselect(nums);
             }
         }
     }

@@ -31,9 +31,6 @@ public:
     static const char* const DeletedOne;
     static const char* const NoRecordsOnDay;
     static const char* const DeletedDay;
-    static const char* const AskDeleteMine;
-    static const char* const AskDeleteOthers;
-    static const char* const AskDeleteAll;
     static const char* const Done;
     static const char* const NoRowToExport;
     static const char* const AskExport;
@@ -55,10 +52,26 @@ public:
     static const char* const AskSave;
     static const char* const SaveFailed;
     static const char* const DeleteFailed;
-    // The question before deleting one record, with its record number.
-    static QString AskDeleteOne(qint64 nums);
-    // The question before deleting a day's records.
-    static QString AskDeleteDay(const QString& day);
+    static const char* const NothingToDelete;
+    static const char* const NothingToUndo;
+    static const char* const UndoFailed;
+    static const char* const CanUndo;
+    static const char* const ExportFolderUnwritable;
+    // The questions before a delete: what goes, in the player's words, and how many records.
+    // One record: its title and time of play.
+    static QString AskDeleteOne(const GameRecord& record);
+    // A day's records.
+    static QString AskDeleteDay(const QString& day, qint64 count);
+    // "내기록 모두삭제", "남기록 모두삭제", "모두삭제".
+    static QString AskDeleteMine(qint64 count);
+    static QString AskDeleteOthers(qint64 count);
+    static QString AskDeleteAll(qint64 count);
+    // The first line of every delete question: "남기록 모두삭제: 127개의 기보를 삭제합니다".
+    static QString DeleteHeadline(const QString& command, qint64 count);
+    // After "되돌리기".
+    static QString Restored(qint64 count);
+    // The question when the export folder cannot be written: it offers "설정".
+    static QString AskOtherExportFolder(const QString& folder);
 
     // The memo's length rule: empty, or 20 to 200 bytes in the Korean code page.
     static constexpr int MemoMinBytes = 20, MemoMaxBytes = 200;
@@ -79,6 +92,8 @@ public:
     void deleteMine();
     void deleteOthers();
     void deleteAll();
+    // "되돌리기": the rows of the last delete back in the table.
+    void undoDelete();
     // "내보내기": the selected row as a record file in the export folder, which is then opened.
     void exportSelected();
     // " 메 모   저 장".
@@ -106,6 +121,10 @@ private:
     // The record number of the list row that the panel shows while that row is selected.
     std::optional<qint64> shownSelectedRow() const;
     void afterDelete(qint64 deleted, const QString& doneMessage, bool hidePanel);
+    // Counts what a delete would remove; false (and told) when there is nothing or it cannot be read.
+    bool countForDelete(qint64 count, bool nothingIsAnError);
+    void deleteKind(int kind, const QString& question);
+    void exportTo(qint64 nums);
     void homepageChecked(qint64 nums, const QString& address, bool reachable);
     void information(const QString& text);
     void critical(const QString& text);

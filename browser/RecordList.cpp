@@ -6,8 +6,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -157,15 +159,65 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     });
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && list_->selectionModel()->isRowSelected(current.row()))
+                if (!quiet_ && current.isValid() && list_->selectionModel()->isRowSelected(current.row()))
                     emit rowChosen(current.data(RecordListModel::NumsRole).toLongLong());
             });
+
+    // The database's failure, over the list, in a quiet grey.
+    failure_ = new QLabel(this);
+    failure_->setObjectName(QStringLiteral("lblREADFAIL"));
+    failure_->setWordWrap(true);
+    failure_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    failure_->setStyleSheet(QStringLiteral("QLabel { color: rgb(96, 96, 96); background: transparent; }"));
+    failure_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    failure_->hide();
+    retry_.setInterval(RetryMs);
+    connect(&retry_, &QTimer::timeout, this, &LocalTab::retryRead);
     layOut();
+}
+
+QString LocalTab::UnreadableText(const QString& reason) {
+    return QStringLiteral("기록 파일을 읽을 수 없습니다: ") + reason;
+}
+
+void LocalTab::showReadResult(bool failed) {
+    if (!failed) {
+        failure_->hide();
+        retry_.stop();
+        return;
+    }
+    failure_->setText(UnreadableText(db_ ? db_->lastReason() : QString()));
+    failure_->show();
+    failure_->raise();
+    if (db_ && db_->isOpen() && !retry_.isActive()) retry_.start();
+}
+
+void LocalTab::retryRead() {
+    if (failure_->isHidden()) return;
+    if (db_ && db_->readableNow()) fillDateList();
+}
+
+void LocalTab::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) retryRead();
+}
+
+void LocalTab::reselect(qint64 nums) {
+    const int row = model_->rowOf(nums);
+    if (row < 0) return;
+    quiet_ = true;
+    list_->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    quiet_ = false;
 }
 
 void LocalTab::fillDateList() {
     dates_->clear();
     const QList<DayCount> days = db_ ? db_->dayCounts() : QList<DayCount>();
+    // A failed read shows today's empty entry and says why; the list is not read again then,
+    // so that a locked database is waited for once.
+    const bool failed = db_ && !db_->lastError().isEmpty();
+    showReadResult(failed);
     for (const DayCount& d : days)
         dates_->addItem(DayEntry(d.day, d.count));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -194,7 +246,10 @@ void LocalTab::fillRecordList() {
     }
     model_->clear();
     QList<StoredRecord> rows;
-    if (db_) rows = ownOnly() ? db_->dayRecords(day(), myId_) : db_->dayRecords(day());
+    if (db_) {
+        rows = ownOnly() ? db_->dayRecords(day(), myId_) : db_->dayRecords(day());
+        showReadResult(!db_->lastError().isEmpty());
+    }
     model_->setRows(std::move(rows), myId_);
     emit listRebuilt(false);
 }
@@ -221,4 +276,8 @@ void LocalTab::layOut() {
     at.grow(list_, ListAt);
     at.below(own_, OwnFilterAt);
     at.below(delete_, DeleteAt);
+    // The failure line under the list's header.
+    const QRect list = list_->geometry();
+    const int top = list_->header()->isVisible() ? list_->header()->sizeHint().height() : 0;
+    failure_->setGeometry(list.left() + 6, list.top() + top + 6, list.width() - 12, 64);
 }

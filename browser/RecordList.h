@@ -12,12 +12,14 @@
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTreeView;
 
@@ -76,6 +78,17 @@ public:
 
     // The record number of the list's selected row, if a row is selected.
     std::optional<qint64> selectedNums() const;
+    // Selects the row of a record number again after a rebuild (when it is still listed), without
+    // choosing it anew.
+    void reselect(qint64 nums);
+
+    // The line over the list while the database cannot be read ("기록 파일을 읽을 수 없습니다:"
+    // and the reason); hidden otherwise. While it shows, the lists are read again as soon as the
+    // database can be read without waiting (looked at every RetryMs, and whenever the window
+    // becomes active).
+    static constexpr int RetryMs = 1500;
+    static QString UnreadableText(const QString& reason);
+    QLabel* failureLine() const { return failure_; }
     // The date box's text, and the day it names (its first ten characters).
     QString dateText() const;
     QString day() const { return dateText().left(10); }
@@ -99,9 +112,13 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void layOut();
+    // After a read: the failure line shown with the database's reason, or hidden.
+    void showReadResult(bool failed);
+    void retryRead();
 
     RecordDb* db_;
     QString myId_;
@@ -111,4 +128,7 @@ private:
     QCheckBox* own_ = nullptr;     // chkZIVI
     QPushButton* delete_ = nullptr; // btnGLIST(2)
     RecordListModel* model_ = nullptr;
+    QLabel* failure_ = nullptr;
+    QTimer retry_;
+    bool quiet_ = false; // a selection made by the program, not a choice
 };

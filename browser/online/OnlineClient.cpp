@@ -6,8 +6,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace online {
 
@@ -49,6 +52,7 @@ ListRequest::ListRequest(QNetworkAccessManager* network, const ServerUrls& urls,
     connect(&silence_, &QTimer::timeout, this, [this] {
         if (!reply_) return;
         abandoned_ = true;
+        failure_ = QStringLiteral("응답이 없습니다");
         reply_->abort();
     });
 }
@@ -74,6 +78,7 @@ bool ListRequest::request(const QString& dateCaption) {
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     abandoned_ = false;
+    failure_.clear();
     reply_ = network_->post(req, body);
     QNetworkReply* r = reply_;
     setUp(silence_, timeout_);
@@ -82,6 +87,7 @@ bool ListRequest::request(const QString& dateCaption) {
         silence_.start();
         if (r->bytesAvailable() > MaxDownloadSize && !abandoned_) {
             abandoned_ = true;
+            failure_ = QStringLiteral("목록이 너무 큽니다");
             r->abort();
         }
     });
@@ -96,20 +102,21 @@ void ListRequest::onFinished() {
     reply_ = nullptr;
     r->deleteLater();
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    auto fail = [this](const QString& why) {
+        failure_ = why;
+        emit noAnswer();
+    };
+    if (abandoned_) return fail(failure_);
+    if (!status.isValid()) return fail(QStringLiteral("연결되지 않습니다"));
     // Only a page from the list page's own address is the list (a redirect elsewhere is not).
-    if (abandoned_ || !status.isValid() || !r->url().toString().contains(QLatin1String("glist.php"))) {
-        emit noAnswer();
-        return;
-    }
-    if (status.toInt() >= 400) {
-        emit pageParsed(ListPage{});
-        return;
-    }
-    if (r->error() != QNetworkReply::NoError) {
-        emit noAnswer();
-        return;
-    }
-    const QString html = decodePage(r->readAll(), r->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (!r->url().toString().contains(QLatin1String("glist.php"))) return fail(QStringLiteral("다른 곳으로 보냅니다"));
+    // An error page is a failure of the server, never a day without records.
+    if (status.toInt() >= 400) return fail(QStringLiteral("서버 오류 %1").arg(status.toInt()));
+    if (r->error() != QNetworkReply::NoError) return fail(QStringLiteral("받는 중에 연결이 끊겼습니다"));
+    const QByteArray bytes = r->readAll();
+    const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && bytes.size() < length.toLongLong()) return fail(QStringLiteral("받는 중에 연결이 끊겼습니다"));
+    const QString html = decodePage(bytes, r->header(QNetworkRequest::ContentTypeHeader).toByteArray());
     emit pageParsed(ParseListPage(html, urls_.DownloadBase, downloadDir_));
 }
 
@@ -125,8 +132,26 @@ const char* DownloadResultName(DownloadResult r) {
     case DownloadResult::TooLarge: return "too large";
     case DownloadResult::NotARecord: return "not a record";
     case DownloadResult::CannotWrite: return "cannot write";
+    case DownloadResult::Refused: return "refused";
     }
     return "?";
+}
+
+QString DownloadFailureText(DownloadResult r) {
+    const QString notReceived = QStringLiteral("기보를 받지 못했습니다: ");
+    const QString notSaved = QStringLiteral("기보를 저장하지 못했습니다: ");
+    switch (r) {
+    case DownloadResult::Saved:
+    case DownloadResult::Cancelled: return QString();
+    case DownloadResult::NoAnswer: return notReceived + QStringLiteral("서버가 응답하지 않습니다");
+    case DownloadResult::Failed: return notReceived + QStringLiteral("서버가 파일을 주지 않습니다");
+    case DownloadResult::Truncated: return notReceived + QStringLiteral("받는 중에 연결이 끊겼습니다");
+    case DownloadResult::TooLarge: return notReceived + QStringLiteral("파일이 너무 큽니다");
+    case DownloadResult::NotARecord: return notReceived + QStringLiteral("타빈기보 파일이 아닙니다");
+    case DownloadResult::CannotWrite: return notSaved + QStringLiteral("다운로드 폴더에 쓸 수 없습니다");
+    case DownloadResult::Refused: return notSaved + QStringLiteral("다운로드 폴더의 같은 이름이 파일이 아닙니다");
+    }
+    return QString();
 }
 
 RecordDownload::RecordDownload(QNetworkAccessManager* network, QObject* parent) : QObject(parent), network_(network) {
@@ -209,11 +234,20 @@ void RecordDownload::onFinished() {
         return end(DownloadResult::Failed);
     GameRecord record;
     if (!ReadRecordBytes(data_, record)) return end(DownloadResult::NotARecord);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data_) != data_.size() || !file.commit()) {
-        file.cancelWriting();
+    // The name must be free or a plain file: a link planted there is never followed.
+    const QFileInfo target(path_);
+    if (target.isSymLink() || (target.exists() && !target.isFile())) return end(DownloadResult::Refused);
+    // A new file of our own in the folder (made exclusively), then renamed over the name: the
+    // rename replaces whatever entry has the name, a link too, and never writes through it.
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.download-XXXXXX"));
+    if (!file.open() || file.write(data_) != data_.size() || !file.flush())
         return end(DownloadResult::CannotWrite);
-    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
+        return end(DownloadResult::CannotWrite);
+    file.setAutoRemove(false);
     end(DownloadResult::Saved);
 }
 

@@ -38,13 +38,15 @@ public:
     bool isRunning() const { return reply_ != nullptr; }
 
 signals:
-    // A page arrived and was parsed. An error page (HTTP status 400 and above) is a page without
-    // records.
+    // A page arrived and was parsed.
     void pageParsed(const online::ListPage& page);
-    // No page: refused connection, no answer within the timeout, a page larger than
-    // MaxDownloadSize, or an answer from an address that is not the list page. The list stays
-    // as it was.
+    // No page: refused connection, no answer within the timeout, an error status (400 and
+    // above), a broken transfer, a page larger than MaxDownloadSize, or an answer from an address
+    // that is not the list page. failure() tells which, in the player's words.
     void noAnswer();
+
+public:
+    QString failure() const { return failure_; }
 
 private:
     void onFinished();
@@ -57,6 +59,7 @@ private:
     QPointer<QNetworkReply> reply_;
     QTimer silence_;
     bool abandoned_ = false;
+    QString failure_;
 };
 
 enum class DownloadResult {
@@ -68,12 +71,17 @@ enum class DownloadResult {
     TooLarge,    // more than MaxDownloadSize
     NotARecord,  // the record-file reader refuses the bytes
     CannotWrite, // the download folder cannot be written
+    Refused,     // the file's name in the download folder is a link or no plain file
 };
 const char* DownloadResultName(DownloadResult r);
+// The line that tells the player why a download did not give a file (empty for Saved and
+// Cancelled).
+QString DownloadFailureText(DownloadResult r);
 
-// One record file downloaded into the download folder. The file is written (to a temporary file
-// in that folder, renamed into place) only when the whole file arrived and the record-file reader
-// accepts it; any other end leaves nothing behind.
+// One record file downloaded into the download folder. The file is written (to a new temporary
+// file in that folder, renamed over the name without following links) only when the whole file
+// arrived and the record-file reader accepts it, and only when that name is free or a plain file
+// (never a link, which could lead outside the folder); any other end leaves nothing behind.
 class RecordDownload : public QObject {
     Q_OBJECT
 public:

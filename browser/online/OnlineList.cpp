@@ -43,7 +43,13 @@ QString trimSpaces(const QString& s) {
 }
 } // namespace
 
-OnlineRow ParseListLine(const QString& line, const QString& downloadBase, const QString& downloadDir) {
+OnlineRow ParseListLine(const QString& received, const QString& downloadBase, const QString& downloadDir) {
+    // A page written with CR LF after each break: the line ends are no part of the line.
+    qsizetype from = 0, to = received.size();
+    auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    while (from < to && lineEnd(received[from])) ++from;
+    while (to > from && lineEnd(received[to - 1])) --to;
+    const QString line = received.mid(from, to - from);
     QString copy = line;
     for (int i = 0; i < 3 && copy.startsWith(QLatin1Char('-')); ++i) copy.remove(0, 1);
     if (!copy.endsWith(QLatin1Char('-'))) copy += QLatin1Char('-');
@@ -72,8 +78,13 @@ ListPage ParseListPage(const QString& html, const QString& downloadBase, const Q
 }
 
 bool IsAcceptableLocalName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    // No control character (a line break, a tab, NUL, DEL, C1) in a file's name.
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
 }
 
 QString LocalNameOf(const QString& address) {
@@ -97,11 +108,20 @@ QUrl LinkTitleTarget(const QString& title) {
     return WebAddressToOpen(parts[1]);
 }
 
-int DeleteDownloadedFiles(const QString& downloadDir) {
+QStringList DownloadedFilesPresent(const QString& downloadDir, const QStringList& names) {
+    QStringList present;
+    for (const QString& name : names) {
+        if (!IsAcceptableLocalName(name) || present.contains(name)) continue;
+        const QFileInfo f(downloadDir + name);
+        if (!f.isSymLink() && f.isFile()) present << name;
+    }
+    return present;
+}
+
+int DeleteDownloadedFiles(const QString& downloadDir, const QStringList& names) {
     int deleted = 0;
-    const QFileInfoList files = QDir(downloadDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : files)
-        if (!f.isDir() && QFile::remove(f.absoluteFilePath())) ++deleted;
+    for (const QString& name : DownloadedFilesPresent(downloadDir, names))
+        if (QFile::remove(downloadDir + name)) ++deleted;
     return deleted;
 }
 

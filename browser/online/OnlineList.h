@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace online {
@@ -22,6 +23,10 @@ inline constexpr const char* DownloadQuestion =
     "온라인 타빈기보는 우선 다운로드한후에 플레이가 가능합니다  \r\n지금 다운로드하시고 보시겠습니까?  ";
 inline constexpr const char* DeleteDownloadsQuestion = "온라인 타빈기보 파일을 모두 삭제하시겠습니까?  ";
 inline constexpr const char* DeleteDownloadsDone = "온라인 타빈기보 파일을 모두 삭제하였습니다 ";
+inline constexpr const char* NoDownloadsToDelete = "삭제할 온라인 타빈기보 파일이 없습니다  ";
+inline constexpr const char* UnreachableText = "서버에 연결할 수 없습니다";
+inline constexpr const char* RetryCaption = "다시 시도";
+inline constexpr const char* LoadingText = "전설의 기록을 불러오고 있습니다";
 
 // The largest download and list page taken; anything larger is abandoned.
 inline constexpr qint64 MaxDownloadSize = 1024 * 1024;
@@ -57,11 +62,12 @@ struct ListPage {
 // Parses a list page (the whole HTML text as received). downloadDir, ending in "/", is where
 // downloaded files are looked for; downloadBase is ServerUrls.DownloadBase.
 ListPage ParseListPage(const QString& html, const QString& downloadBase, const QString& downloadDir);
-// One line of the page (a piece between two breaks) as its row.
+// One line of the page (a piece between two breaks) as its row; line ends (CR, LF) around it are
+// no part of it.
 OnlineRow ParseListLine(const QString& line, const QString& downloadBase, const QString& downloadDir);
 
 // The local file name of a download address: the text after its last "/". Empty when that name
-// is refused: empty, ".", "..", or holding "/", "\" or a NUL character.
+// is refused: empty, ".", "..", or holding "/", "\" or any control character (NUL, CR, LF, ...).
 QString LocalNameOf(const QString& address);
 bool IsAcceptableLocalName(const QString& name);
 
@@ -74,7 +80,11 @@ QUrl WebAddressToOpen(const QString& text);
 // such request or its address is not one WebAddressToOpen accepts.
 QUrl LinkTitleTarget(const QString& title);
 
-// Deletes every file of the download folder (not its sub-folders); the number deleted.
-int DeleteDownloadedFiles(const QString& downloadDir);
+// Of the names of files the viewer downloaded, those still in the download folder as plain files
+// (a link, a folder or a refused name is never counted).
+QStringList DownloadedFilesPresent(const QString& downloadDir, const QStringList& names);
+// Deletes those files, and nothing else of the folder (the user's own record files and notes
+// stay); the number deleted.
+int DeleteDownloadedFiles(const QString& downloadDir, const QStringList& names);
 
 } // namespace online

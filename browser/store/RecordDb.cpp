@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QVariant>
 
@@ -97,6 +98,10 @@ RecordDb::RecordDb(const QString& file, Open mode) : file_(file), name_(nextConn
         error_ = QStringLiteral("%1: no such file").arg(file);
         return;
     }
+    if (exists && !info.isReadable()) {
+        error_ = QStringLiteral("%1: permission denied").arg(file);
+        return;
+    }
     if (exists && !hasSqliteHeader(file)) {
         error_ = QStringLiteral("%1: not a database").arg(file);
         return;
@@ -139,12 +144,15 @@ RecordDb::~RecordDb() {
 void RecordDb::createTableIfEmpty() {
     QSqlQuery probe(db_);
     probe.setForwardOnly(true);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
-        error_ = probe.lastError().text();
-        return;
-    }
-    const qint64 objects = probe.value(0).toLongLong();
+    // Looked at without waiting: a file another program holds has its table already, and the
+    // first list read waits for the lock (once) anyway.
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const bool read = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+    if (!read) error_ = probe.lastError().text();
+    const qint64 objects = read ? probe.value(0).toLongLong() : 0;
     probe.finish();
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    if (!read) return;
     if (objects != 0 || readOnly_) return;
     // Checked again under the write lock: another program may have made its table meanwhile.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"))) return;
@@ -405,20 +413,343 @@ bool RecordDb::updateHomepage(qint64 nums, const QString& url) {
     return runWrite(SetHomepage, {text(url), nums}) > 0;
 }
 
-qint64 RecordDb::deleteRecords(DeleteKind kind, qint64 nums, const QString& day, const QString& myId) {
+namespace {
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The rows of a delete kind: the condition and its one value (none for All).
+std::pair<QString, QVariant> deleteCondition(RecordDb::DeleteKind kind, qint64 nums, const QString& day,
+                                             const QString& myId) {
+    using K = RecordDb::DeleteKind;
     switch (kind) {
-    case DeleteKind::One:
-        return runWrite(DeleteOne, {nums});
-    case DeleteKind::Day:
-        return runWrite(DeleteDay, {dayText(day)});
-    case DeleteKind::Mine:
-        return runWrite(DeleteMine, {text(myId)});
-    case DeleteKind::Others:
-        return runWrite(DeleteOthers, {text(myId)});
-    case DeleteKind::All:
-        return runWrite(DeleteAll, {});
+    case K::One:
+        return {QStringLiteral("nums = ?"), nums};
+    case K::Day:
+        return {QStringLiteral("ctime = ?"), dayText(day)};
+    case K::Mine:
+        return {QStringLiteral("id = ?"), text(myId)};
+    case K::Others:
+        return {QStringLiteral("id IS NOT ?"), text(myId)};
+    case K::All:
+        break;
+    }
+    return {QStringLiteral("1"), QVariant()};
+}
+
+// The trash's own columns, before those of gdata.
+constexpr const char* TrashBatch = "trash_batch";
+constexpr const char* TrashTime = "trash_time";
+
+QString trashTime(const QDateTime& when) {
+    return when.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+QList<RecordDb::Column> RecordDb::columnsOf(const QString& table, bool* ok) const {
+    QList<Column> columns;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const bool done = db_.isOpen() && q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    if (!done) {
+        if (db_.isOpen()) error_ = q.lastError().text();
+        if (ok) *ok = false;
+        return columns;
+    }
+    // A declared type is copied only when it is a plain type name.
+    static const QRegularExpression plainType(QStringLiteral("^[A-Za-z0-9_ (),]*$"));
+    while (q.next()) {
+        Column c;
+        c.name = q.value(1).toString();
+        c.type = q.value(2).toString();
+        if (!plainType.match(c.type).hasMatch()) c.type.clear();
+        c.key = q.value(5).toInt() == 1 && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        columns.append(c);
+    }
+    if (ok) *ok = !q.lastError().isValid();
+    if (q.lastError().isValid()) error_ = q.lastError().text();
+    return columns;
+}
+
+bool RecordDb::hasTrash(bool* ok) const {
+    bool read = false;
+    const bool exists = !columnsOf(QString::fromLatin1(TrashTable), &read).isEmpty();
+    if (ok) *ok = read;
+    return exists;
+}
+
+bool RecordDb::ensureTrash(const QList<Column>& columns) {
+    bool ok = false;
+    const QList<Column> have = columnsOf(QString::fromLatin1(TrashTable), &ok);
+    if (!ok) return false;
+    if (have.isEmpty()) {
+        QStringList defs = {QStringLiteral("%1 INTEGER NOT NULL").arg(QLatin1String(TrashBatch)),
+                            QStringLiteral("%1 TEXT NOT NULL").arg(QLatin1String(TrashTime))};
+        for (const Column& c : columns)
+            defs << (c.type.isEmpty() ? quoted(c.name) : quoted(c.name) + QLatin1Char(' ') + c.type);
+        return exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(TrashTable), defs.join(QStringLiteral(", ")))) &&
+               exec(QStringLiteral("CREATE INDEX gdata_trash_batch ON %1 (%2)")
+                        .arg(QLatin1String(TrashTable), QLatin1String(TrashBatch)));
+    }
+    // A column the game added to gdata since the trash was made.
+    QStringList known;
+    for (const Column& c : have) known << c.name.toLower();
+    for (const Column& c : columns) {
+        if (known.contains(c.name.toLower())) continue;
+        const QString def = c.type.isEmpty() ? quoted(c.name) : quoted(c.name) + QLatin1Char(' ') + c.type;
+        if (!exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(TrashTable), def))) return false;
+    }
+    return true;
+}
+
+bool RecordDb::beginWrite(bool& own) {
+    own = false;
+    if (!db_.isOpen()) {
+        prepared(Insert); // sets the error
+        return false;
+    }
+    if (readOnly_) {
+        error_ = QStringLiteral("%1: the file is read-only").arg(file_);
+        return false;
+    }
+    own = !batch_;
+    return !own || exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+qint64 RecordDb::endWrite(bool own, qint64 result) {
+    if (result >= 0 && (!own || exec(QStringLiteral("COMMIT")))) {
+        error_.clear();
+        return result;
+    }
+    if (own) {
+        const QString why = error_;
+        exec(QStringLiteral("ROLLBACK"));
+        error_ = why;
     }
     return -1;
+}
+
+qint64 RecordDb::deleteRecords(DeleteKind kind, qint64 nums, const QString& day, const QString& myId) {
+    bool own = false;
+    if (!beginWrite(own)) return -1;
+    const auto [where, value] = deleteCondition(kind, nums, day, myId);
+    qint64 result = -1;
+    bool ok = false;
+    const QList<Column> columns = columnsOf(QString::fromLatin1(Table), &ok);
+    if (ok && columns.isEmpty()) error_ = QStringLiteral("no table gdata");
+    if (!columns.isEmpty() && ensureTrash(columns)) {
+        QStringList names;
+        for (const Column& c : columns) names << quoted(c.name);
+        const QString list = names.join(QStringLiteral(", "));
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        qint64 batch = 0;
+        if (q.exec(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(QLatin1String(TrashBatch), QLatin1String(TrashTable))) &&
+            q.next())
+            batch = q.value(0).toLongLong();
+        else
+            error_ = q.lastError().text();
+        q.finish();
+        QSqlQuery move(db_);
+        if (batch > 0 && move.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) SELECT ?, ?, %4 FROM gdata WHERE %5")
+                                          .arg(QLatin1String(TrashTable), QLatin1String(TrashBatch),
+                                               QLatin1String(TrashTime), list, where))) {
+            move.addBindValue(batch);
+            move.addBindValue(trashTime(QDateTime::currentDateTimeUtc()));
+            if (value.isValid()) move.addBindValue(value);
+            if (move.exec()) {
+                const qint64 moved = move.numRowsAffected();
+                QSqlQuery del(db_);
+                if (del.prepare(QStringLiteral("DELETE FROM gdata WHERE ") + where)) {
+                    if (value.isValid()) del.addBindValue(value);
+                    if (del.exec()) {
+                        result = del.numRowsAffected();
+                        if (result != moved) {
+                            error_ = QStringLiteral("the trash holds %1 rows of %2 deleted").arg(moved).arg(result);
+                            result = -1;
+                        }
+                    } else {
+                        error_ = del.lastError().text();
+                    }
+                } else {
+                    error_ = del.lastError().text();
+                }
+            } else {
+                error_ = move.lastError().text();
+            }
+        } else if (batch > 0) {
+            error_ = move.lastError().text();
+        }
+    }
+    return endWrite(own, result);
+}
+
+qint64 RecordDb::countRecords(DeleteKind kind, qint64 nums, const QString& day, const QString& myId) const {
+    if (!db_.isOpen()) {
+        prepared(CountRows);
+        return -1;
+    }
+    const auto [where, value] = deleteCondition(kind, nums, day, myId);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM gdata WHERE ") + where)) {
+        error_ = q.lastError().text();
+        return -1;
+    }
+    if (value.isValid()) q.addBindValue(value);
+    if (!q.exec() || !q.next()) {
+        error_ = q.lastError().text();
+        return -1;
+    }
+    error_.clear();
+    return q.value(0).toLongLong();
+}
+
+qint64 RecordDb::lastDeleteSize() const {
+    if (!db_.isOpen()) {
+        prepared(CountRows);
+        return -1;
+    }
+    bool ok = false;
+    if (!hasTrash(&ok)) return ok ? 0 : -1;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = (SELECT max(%2) FROM %1)")
+                    .arg(QLatin1String(TrashTable), QLatin1String(TrashBatch))) ||
+        !q.next()) {
+        error_ = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+qint64 RecordDb::undoLastDelete() {
+    bool own = false;
+    if (!beginWrite(own)) return -1;
+    qint64 result = -1;
+    bool ok = false;
+    const bool trash = hasTrash(&ok);
+    if (ok && !trash) result = 0;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    qint64 batch = 0;
+    if (trash) {
+        if (q.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(QLatin1String(TrashBatch), QLatin1String(TrashTable))) &&
+            q.next()) {
+            batch = q.value(0).toLongLong();
+            if (batch == 0) result = 0;
+        } else {
+            error_ = q.lastError().text();
+        }
+        q.finish();
+    }
+    if (batch > 0) {
+        // The columns of gdata the trash holds, in gdata's order.
+        const QList<Column> table = columnsOf(QString::fromLatin1(Table), &ok);
+        QStringList inTrash;
+        for (const Column& c : columnsOf(QString::fromLatin1(TrashTable))) inTrash << c.name.toLower();
+        QStringList all, withoutKey;
+        QString key;
+        for (const Column& c : table) {
+            if (!inTrash.contains(c.name.toLower())) continue;
+            all << quoted(c.name);
+            if (c.key) key = c.name;
+            else withoutKey << quoted(c.name);
+        }
+        // Rows whose record number another row has taken since the delete (only where the number
+        // is the row id): they come back under a new number.
+        QStringList taken;
+        if (!key.isEmpty()) {
+            if (q.exec(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = %3 AND %4 IN (SELECT %4 FROM gdata)")
+                           .arg(QLatin1String(TrashTable), QLatin1String(TrashBatch), QString::number(batch), quoted(key)))) {
+                while (q.next()) taken << QString::number(q.value(0).toLongLong());
+            } else {
+                ok = false;
+                error_ = q.lastError().text();
+            }
+            q.finish();
+        }
+        const QString takenList = taken.join(QLatin1Char(','));
+        const QString from = QStringLiteral(" FROM %1 WHERE %2 = %3").arg(QLatin1String(TrashTable), QLatin1String(TrashBatch),
+                                                                         QString::number(batch));
+        qint64 restored = 0;
+        auto insert = [&](const QStringList& columns, const QString& which) {
+            const QString list = columns.join(QStringLiteral(", "));
+            QSqlQuery in(db_);
+            if (!in.exec(QStringLiteral("INSERT INTO gdata (%1) SELECT %1").arg(list) + from + which +
+                         QStringLiteral(" ORDER BY rowid"))) {
+                error_ = in.lastError().text();
+                return false;
+            }
+            restored += in.numRowsAffected();
+            return true;
+        };
+        if (ok && !all.isEmpty() &&
+            insert(all, QStringLiteral(" AND rowid NOT IN (%1)").arg(takenList)) &&
+            (taken.isEmpty() || insert(withoutKey, QStringLiteral(" AND rowid IN (%1)").arg(takenList)))) {
+            QSqlQuery del(db_);
+            if (del.exec(QStringLiteral("DELETE") + from)) {
+                result = del.numRowsAffected() == restored ? restored : -1;
+                if (result < 0) error_ = QStringLiteral("the trash gave %1 rows, restored %2").arg(del.numRowsAffected()).arg(restored);
+            } else {
+                error_ = del.lastError().text();
+            }
+        } else if (ok && all.isEmpty()) {
+            error_ = QStringLiteral("the trash holds no column of gdata");
+        }
+    }
+    return endWrite(own, result);
+}
+
+qint64 RecordDb::purgeTrash(const QDateTime& now) {
+    bool ok = false;
+    if (!db_.isOpen()) return -1;
+    // Never waited for: a file another program holds is purged at a later start.
+    if (readOnly_ || !readableNow()) return -1;
+    if (!hasTrash(&ok)) return ok ? 0 : -1;
+    bool own = false;
+    if (!beginWrite(own)) return -1;
+    QSqlQuery q(db_);
+    qint64 result = -1;
+    if (q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(QLatin1String(TrashTable), QLatin1String(TrashTime)))) {
+        q.addBindValue(trashTime(now.addDays(-TrashDays)));
+        if (q.exec()) result = q.numRowsAffected();
+    }
+    if (result < 0) error_ = q.lastError().text();
+    return endWrite(own, result);
+}
+
+QString RecordDb::ReasonText(const QString& error) {
+    const QString e = error.toLower();
+    if (e.contains(QLatin1String("locked")) || e.contains(QLatin1String("busy")))
+        return QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다");
+    if (e.contains(QLatin1String("read-only")) || e.contains(QLatin1String("readonly")))
+        return QStringLiteral("기록 파일이 읽기 전용입니다");
+    if (e.contains(QLatin1String("not a database")) || e.contains(QLatin1String("not a file")))
+        return QStringLiteral("기록 파일이 아닙니다");
+    if (e.contains(QLatin1String("malformed")) || e.contains(QLatin1String("corrupt")))
+        return QStringLiteral("기록 파일이 손상되었습니다");
+    if (e.contains(QLatin1String("no such file")))
+        return QStringLiteral("기록 파일이 없습니다");
+    if (e.contains(QLatin1String("no such table")) || e.contains(QLatin1String("no table")))
+        return QStringLiteral("기록 파일에 기보 목록이 없습니다");
+    if (e.contains(QLatin1String("unable to open")) || e.contains(QLatin1String("disk i/o")) ||
+        e.contains(QLatin1String("permission")) || e.contains(QLatin1String("not open")))
+        return QStringLiteral("기록 파일을 열 수 없습니다");
+    return error.trimmed();
+}
+
+bool RecordDb::readableNow() const {
+    if (!db_.isOpen()) return false;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const bool readable = q.exec(QStringLiteral("SELECT 1 FROM gdata LIMIT 1"));
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    return readable;
 }
 
 QString RecordDb::exportRecordFile(qint64 nums, const QString& dir, const QDateTime& when) const {
@@ -427,12 +758,33 @@ QString RecordDb::exportRecordFile(qint64 nums, const QString& dir, const QDateT
         if (error_.isEmpty()) error_ = QStringLiteral("no record number %1").arg(nums);
         return QString();
     }
-    const QString name = RecordFileName(when);
-    if (!WriteRecordFile(QDir(dir).filePath(name), row->record)) {
-        error_ = QStringLiteral("%1: cannot write the record file").arg(QDir(dir).filePath(name));
-        return QString();
+    // The name the time gives; when a file (or link) of that name exists, the same with "-2",
+    // "-3", ... before ".gbo". The name is taken by creating the file, so that no other export
+    // can take it too; the record is then written over that empty file.
+    const QString base = RecordFileName(when);
+    const QString stem = base.endsWith(QLatin1String(".gbo")) ? base.chopped(4) : base;
+    const QDir folder(dir);
+    for (int n = 1; n <= 9999; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1-%2.gbo").arg(stem).arg(n);
+        const QString path = folder.filePath(name);
+        const QFileInfo there(path);
+        if (there.exists() || there.isSymLink()) continue;
+        QFile reserve(path);
+        if (!reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) continue; // taken meanwhile
+            error_ = QStringLiteral("%1: %2").arg(path, reserve.errorString());
+            return QString();
+        }
+        reserve.close();
+        if (!WriteRecordFile(path, row->record)) {
+            QFile::remove(path);
+            error_ = QStringLiteral("%1: cannot write the record file").arg(path);
+            return QString();
+        }
+        return name;
     }
-    return name;
+    error_ = QStringLiteral("%1: every name of %2 is taken").arg(dir, base);
+    return QString();
 }
 
 bool RecordDb::beginBatch() {

@@ -71,6 +71,9 @@ class RecordDb {
     QString connectionName() const { return name_; }
     // Why the last operation (or the opening) failed; empty after a success.
     QString lastError() const { return error_; }
+    // The same in words a player knows ("다른 프로그램이 기록 파일을 쓰고 있습니다", ...).
+    QString lastReason() const { return ReasonText(error_); }
+    static QString ReasonText(const QString& error);
 
     // The date list: one entry per stored day, newest day first, with its number of rows; all
     // rows, or only the rows whose id is `ownerId`.
@@ -94,13 +97,34 @@ class RecordDb {
     bool updateMemo(qint64 nums, const QString& memo);
     bool updateHomepage(qint64 nums, const QString& url);
     // Deletes rows of one kind: `nums` for One, `day` for Day, `myId` for Mine and Others.
-    // Returns the number of rows deleted, -1 when the statement failed (nothing deleted then).
+    // The rows are not lost: in the same transaction they move, every column as it was, into the
+    // trash table gdata_trash (made by the first delete), marked with the delete and its time, so
+    // that undoLastDelete() can give them back. `gdata` itself is never altered.
+    // Returns the number of rows deleted, -1 when the delete failed (nothing changed then).
     qint64 deleteRecords(DeleteKind kind, qint64 nums = 0, const QString& day = QString(),
                          const QString& myId = QString());
+    // The number of rows the same delete would remove; -1 when the table cannot be read.
+    qint64 countRecords(DeleteKind kind, qint64 nums = 0, const QString& day = QString(),
+                        const QString& myId = QString()) const;
+    // Gives back the rows of the last delete still in the trash, with all their columns and
+    // record numbers (a row whose number has been taken meanwhile gets a new one), in one
+    // transaction. Returns the number of rows restored, 0 when the trash is empty, -1 on failure.
+    qint64 undoLastDelete();
+    // The number of rows the last delete put in the trash (0 when none, -1 when unreadable).
+    qint64 lastDeleteSize() const;
+    // Removes for good the rows deleted more than TrashDays days before `now`. Returns the number
+    // removed, -1 on failure.
+    qint64 purgeTrash(const QDateTime& now = QDateTime::currentDateTimeUtc());
+    static constexpr const char* TrashTable = "gdata_trash";
+    static constexpr int TrashDays = 30;
+
+    // Whether the table can be read at this moment, asked without waiting for a lock.
+    bool readableNow() const;
 
     // Writes the row with a record number as a record file into `dir`, named after `when`
-    // ("TGIBO-...gbo"). Returns the file name without folder, or empty text when there is no such
-    // row or the file cannot be written (no file is left behind then).
+    // ("TGIBO-...gbo"; "TGIBO-...-2.gbo", "-3", ... when that name is taken: an existing file is
+    // never overwritten). Returns the file name without folder, or empty text when there is no
+    // such row or the file cannot be written (no file is left behind then).
     QString exportRecordFile(qint64 nums, const QString& dir,
                              const QDateTime& when = QDateTime::currentDateTime()) const;
 
@@ -145,6 +169,17 @@ class RecordDb {
     QList<StoredRecord> readRows(QSqlQuery* q) const;
     qint64 runWrite(Statement s, const QVariantList& values);
     void createTableIfEmpty();
+    struct Column {
+        QString name, type;
+        bool key = false; // the table's integer primary key (its row id)
+    };
+    // The columns of `table` in order; empty when it does not exist. `ok` is false when the
+    // schema could not be read.
+    QList<Column> columnsOf(const QString& table, bool* ok = nullptr) const;
+    bool hasTrash(bool* ok) const;
+    bool ensureTrash(const QList<Column>& columns);
+    bool beginWrite(bool& own);
+    qint64 endWrite(bool own, qint64 result);
 
     QString file_;
     QString name_;

@@ -6,6 +6,7 @@
 // window's keys never taken by the ad.
 #include "tests/board/WaitFor.h"
 #include "board/AdPanel.h"
+#include "tools/art/ArtNames.h"
 #include "board/BoardView.h"
 #include "tests/online/ScriptedServer.h"
 
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -117,6 +119,8 @@ private slots:
     void keysStayWithTheWindow();
     void noContextMenu();
     void drawsWithoutOpenGL();
+    void fallbackWhenThePageCannotBeLoaded_data();
+    void fallbackWhenThePageCannotBeLoaded();
 
 private:
     QUrl url(const QByteArray& path) const { return QUrl(server_.base() + QString::fromLatin1(path.mid(1))); }
@@ -459,6 +463,46 @@ void TstAdPanel::drawsWithoutOpenGL() {
     const QString out = QString::fromUtf8(p.readAll());
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out.right(3000)));
     QVERIFY2(out.contains(QStringLiteral("PASS   : TstAdPanel::followsTheBoardScale()")), qPrintable(out.right(3000)));
+}
+
+void TstAdPanel::fallbackWhenThePageCannotBeLoaded_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("nobody listens") << "refused";
+    QTest::newRow("an error status") << "404";
+}
+
+// An ad page that cannot be had shows our own picture, never a white box; an ad page that loads
+// afterwards takes its place again.
+void TstAdPanel::fallbackWhenThePageCannotBeLoaded() {
+    QFETCH(QString, how);
+    serve("/game/adgibo.php", adPage({}));
+    Board b;
+    QVERIFY(QTest::qWaitForWindowExposed(&b.window));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QUrl refused(QStringLiteral("http://127.0.0.1:%1/game/adgibo.php").arg(closed.serverPort()));
+    closed.close();
+    b.panel->start(how == QLatin1String("refused") ? refused : url("/missing.php"));
+    QVERIFY(waitFor([&] { return b.panel->showsFallback(); }, 20000));
+    const QImage picture = QImage(QString::fromLatin1(zivi::art::kAdFallback)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(214, 190));
+    // The panel shows the picture, pixel for pixel at the board's own size.
+    QVERIFY(waitFor([&] {
+        const QImage shot = b.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const QPoint at : {QPoint(107, 80), QPoint(40, 42), QPoint(20, 170), QPoint(200, 10)})
+            if (shot.pixel(AdPanel::BoardRect.topLeft() + at) != picture.pixel(at)) return false;
+        return true;
+    }, 10000));
+    const QImage shot = b.view->viewport()->grab().toImage();
+    int white = 0;
+    for (int y = 261; y < 261 + 190; y += 7)
+        for (int x = 587; x < 587 + 214; x += 7) white += shot.pixelColor(x, y) == QColor(Qt::white);
+    QCOMPARE(white, 0);
+
+    // The ad page is back: it is shown again.
+    b.panel->start(url("/game/adgibo.php"));
+    QVERIFY(waitFor([&] { return !b.panel->showsFallback() && b.web()->url() == url("/game/adgibo.php"); }, 20000));
+    QVERIFY(waitFor([&] { return b.view->viewport()->grab().toImage().pixelColor(587 + 100, 261 + 150) == AdColour; }, 10000));
 }
 
 int main(int argc, char** argv) {

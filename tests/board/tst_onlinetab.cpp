@@ -1,8 +1,10 @@
 // The online tab in the window, against a real HTTP server on 127.0.0.1: today's list asked for at
 // load and at the tab switch, a day picked on the calendar, the page's rows (blue when downloaded,
 // an empty row for a malformed line), the box "오늘 전설의 기록이 없어요" for a page without
-// records, an error page and a server that is gone; a row's download with its question, its
-// progress and its cancel button, the record shown in online mode; and the frame's buttons.
+// records; the server's failures (refused, silent, cut short, an error page) told as such with
+// "다시 시도"; a row's download with its question, its progress and its cancel button, the record
+// shown in online mode, its failures told in a line, a download ending while another record is
+// read; and the frame's buttons ("다운로드 기보삭제" removes only what was downloaded).
 #include "FakeDialogs.h"
 #include "tests/board/WaitFor.h"
 #include "tests/online/ScriptedServer.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -32,6 +35,8 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
@@ -88,7 +93,18 @@ class TstOnlineTab : public QObject {
     void useServer(const QString& base) {
         WriteSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("SERVER"), base);
     }
-    void emptyDownloads() { online::DeleteDownloadedFiles(folders().DownloadDir); }
+    // An empty download folder, and no file known as downloaded.
+    void emptyDownloads() {
+        QDir(folders().DownloadDir).removeRecursively();
+        QDir().mkpath(folders().DownloadDir);
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TAVINGIBO")).remove(QStringLiteral("DOWNLOADS"));
+    }
+    // Every entry of the download folder, hidden ones too.
+    QStringList downloadEntries() const {
+        QStringList e = QDir(folders().DownloadDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        e.sort();
+        return e;
+    }
     // A file already in the download folder.
     void putDownload(const QString& name, const QByteArray& bytes = {}) {
         QFile f(folders().DownloadDir + name);
@@ -125,7 +141,12 @@ private slots:
     void todaysListAtLoadAndDayPicked();
     void pagesWithoutRecords_data();
     void pagesWithoutRecords();
-    void serverGone();
+    void listFailures_data();
+    void listFailures();
+    void dayChosenEmptiesTheListAtOnce();
+    void downloadFailures_data();
+    void downloadFailures();
+    void downloadEndsWhileAnotherRecordIsRead();
     void downloadAskedShownAndCancelled();
     void downloadedRowShownAtOnce();
     void clicksThatDoNothing();
@@ -207,8 +228,6 @@ void TstOnlineTab::pagesWithoutRecords_data() {
     QTest::newRow("empty page") << 200 << QByteArray();
     QTest::newRow("no break") << 200 << QByteArray("<body>A-2023-06-26-x.gbo</body>");
     QTest::newRow("no record file") << 200 << QByteArray("<body>nothing<br>here<br></body>");
-    QTest::newRow("not found") << 404 << QByteArray("<body>A-2023-06-26-x.gbo<br>B-2023-06-26-y.gbo<br></body>");
-    QTest::newRow("server error") << 500 << QByteArray("<body>oops<br>.gbo<br></body>");
 }
 
 // A page without records shows the box over an empty list, also after a page with records.
@@ -237,42 +256,198 @@ void TstOnlineTab::pagesWithoutRecords() {
     QCOMPARE(tab->rowCount(), 0);
     QCOMPARE(tab->list()->topLevelItemCount(), 0);
     QVERIFY(tab->noRecordsBox()->isVisible());
+    QCOMPARE(tab->boxText(), QStringLiteral("오늘 전설의 기록이 없어요"));
+    QVERIFY(!tab->button(OnlineTab::Retry)->isVisible());
 }
 
-// A server that is gone, or silent: the window keeps answering, the list stays as it was, and
-// with nothing listed the box stays shown.
-void TstOnlineTab::serverGone() {
-    useServer(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()));
-    FakeDialogs dialogs;
-    {
-        frmGame w(folders(), 350, dialogs);
-        w.show();
-        w.tabs()->setCurrentWidget(w.onlineTab());
-        QSignalSpy unanswered(w.onlineTab(), &OnlineTab::listUnanswered);
-        QVERIFY(unanswered.wait(5000));
-        QVERIFY(w.onlineTab()->noRecordsBox()->isVisible());
-        QCOMPARE(w.onlineTab()->rowCount(), 0);
+namespace {
+// How a server fails a request.
+enum Failure { Refuses, Hangs, ClosesMidBody, Answers500, Answers404, NotARecord };
+
+// Answers a request the way `how` fails; a list request is answered with Page while `fine` is set.
+void failWith(QTcpSocket* s, Failure how, const QByteArray& body) {
+    switch (how) {
+    case Refuses:
+    case Hangs: break;
+    case ClosesMidBody:
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\n\r\n" + body.left(body.size() / 2));
+        s->flush();
+        s->disconnectFromHost();
+        break;
+    case Answers500: s->write(ScriptedServer::response(500, body)); break;
+    case Answers404: s->write(ScriptedServer::response(404, body)); break;
+    case NotARecord: s->write(ScriptedServer::response(200, "<html>no record here</html>")); break;
     }
-    // Silent: the request is given up after the timeout, meanwhile the window answers.
-    useServer(server_.base());
-    int requests = 0;
+}
+} // namespace
+
+void TstOnlineTab::listFailures_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("refuses") << int(Refuses) << QStringLiteral("연결되지 않습니다");
+    QTest::newRow("hangs") << int(Hangs) << QStringLiteral("응답이 없습니다");
+    QTest::newRow("closes in the middle of the page") << int(ClosesMidBody) << QStringLiteral("받는 중에 연결이 끊겼습니다");
+    QTest::newRow("answers 500, with names in its page") << int(Answers500) << QStringLiteral("서버 오류 500");
+    QTest::newRow("answers 404") << int(Answers404) << QStringLiteral("서버 오류 404");
+}
+
+// A list the server does not give is told as the server's failure, with "다시 시도", never as a
+// day without records; the window answers meanwhile, and "다시 시도" asks again.
+void TstOnlineTab::listFailures() {
+    QFETCH(int, how);
+    QFETCH(QString, detail);
+    bool fine = false;
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
+    useServer(how == Refuses ? closed : server_.base());
     server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
-        if (r.path.endsWith("glist.php") && requests++ == 0) s->write(ScriptedServer::response(200, Page));
+        if (!r.path.endsWith("glist.php")) return;
+        if (fine) s->write(ScriptedServer::response(200, Page));
+        else failWith(s, Failure(how), Page);
     };
+    FakeDialogs dialogs;
     frmGame w(folders(), 350, dialogs);
     w.show();
+    w.tabs()->setCurrentWidget(w.onlineTab());
+    OnlineTab* tab = w.onlineTab();
+    tab->setTimeout(std::chrono::milliseconds(300));
+    tab->setDate(QDate(2023, 6, 26)); // asked again with the short timeout
+    QCOMPARE(tab->listState(), OnlineTab::ListState::Loading);
+    // The window answers while the server fails.
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    QVERIFY(tab->calendar()->isVisible());
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->listState(), OnlineTab::ListState::Unreachable, 5000);
+    QVERIFY(tab->noRecordsBox()->isVisible());
+    QCOMPARE(tab->boxText(), QStringLiteral("서버에 연결할 수 없습니다\n(%1)").arg(detail));
+    QVERIFY(tab->button(OnlineTab::Retry)->isVisible());
+    QCOMPARE(tab->button(OnlineTab::Retry)->text(), QStringLiteral("다시 시도"));
+    QCOMPARE(tab->rowCount(), 0);
+    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QCOMPARE(downloadEntries(), QStringList{});
+
+    // The server is back: "다시 시도" asks for the same day again.
+    fine = true;
+    if (how == Refuses) {
+        useServer(server_.base());
+        return; // the address is read at the window's start; nothing listens there to come back
+    }
+    const int before = listRequests().size();
+    QTest::mouseClick(tab->button(OnlineTab::Retry), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    QCOMPARE(listRequests().size(), before + 1);
+    QCOMPARE(field(listRequests().last().body, "totdat"), QStringLiteral("2023-06-26"));
+    QVERIFY(!tab->noRecordsBox()->isVisible());
+}
+
+// Another day chosen: its list goes at once, and the box says the day is coming until it has.
+void TstOnlineTab::dayChosenEmptiesTheListAtOnce() {
+    QList<QTcpSocket*> held;
+    server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (!r.path.endsWith("glist.php")) return;
+        if (field(r.body, "totdat") == QLatin1String("2023-06-27")) held << s; // answered later
+        else s->write(ScriptedServer::response(200, Page));
+    };
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    w.tabs()->setCurrentWidget(w.onlineTab());
+    OnlineTab* tab = w.onlineTab();
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    tab->setDate(QDate(2023, 6, 27));
+    QCOMPARE(tab->rowCount(), 0);
+    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QVERIFY(tab->noRecordsBox()->isVisible());
+    QCOMPARE(tab->boxText(), QStringLiteral("2023-06-27\n전설의 기록을 불러오고 있습니다"));
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 5000);
+    held[0]->write(ScriptedServer::response(200, Page));
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    QVERIFY(!tab->noRecordsBox()->isVisible());
+}
+
+void TstOnlineTab::downloadFailures_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("hangs") << int(Hangs) << QStringLiteral("기보를 받지 못했습니다: 서버가 응답하지 않습니다");
+    QTest::newRow("closes in the middle of the file") << int(ClosesMidBody)
+                                                      << QStringLiteral("기보를 받지 못했습니다: 받는 중에 연결이 끊겼습니다");
+    QTest::newRow("answers 500") << int(Answers500) << QStringLiteral("기보를 받지 못했습니다: 서버가 파일을 주지 않습니다");
+    QTest::newRow("not a record file") << int(NotARecord) << QStringLiteral("기보를 받지 못했습니다: 타빈기보 파일이 아닙니다");
+    QTest::newRow("refuses") << int(Refuses) << QStringLiteral("기보를 받지 못했습니다: 서버가 응답하지 않습니다");
+}
+
+// A download that gives no file says why in one line, leaves nothing in the download folder and
+// never holds the window; the next download takes the line away.
+void TstOnlineTab::downloadFailures() {
+    QFETCH(int, how);
+    QFETCH(QString, line);
+    // A server of this test's own, so that it can go away after the list ("refuses").
+    auto local = std::make_unique<ScriptedServer>();
+    local->answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (!r.path.startsWith("/dn/20")) s->write(ScriptedServer::response(200, Page));
+        else failWith(s, Failure(how), record_);
+    };
+    useServer(local->base());
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    useServer(server_.base());
+    w.show();
+    w.tabs()->setCurrentWidget(w.onlineTab());
     OnlineTab* tab = w.onlineTab();
     tab->setTimeout(std::chrono::milliseconds(300));
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
-    QSignalSpy unanswered(tab, &OnlineTab::listUnanswered);
-    w.tabs()->setCurrentWidget(tab);
-    w.tabClicked(1);
-    QVERIFY(tab->calendar()->isHidden());
+    if (how == Refuses) local.reset();
+    QSignalSpy finished(tab, &OnlineTab::downloadFinished);
+    w.chooseOnlineRow(0); // asked, answered Yes
+    QVERIFY(tab->downloading());
     QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton); // the window answers
     QVERIFY(tab->calendar()->isVisible());
-    QVERIFY(unanswered.wait(5000));
-    QCOMPARE(tab->rowCount(), 4);
-    QVERIFY(!tab->noRecordsBox()->isVisible());
+    QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
+    QVERIFY(finished.wait(5000));
+    QVERIFY(tab->downloadFailureLine()->isVisible());
+    QCOMPARE(tab->downloadFailureLine()->text(), line);
+    QCOMPARE(downloadEntries(), QStringList{});
+    QVERIFY(!w.infoPanel()->isVisible());
+    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+    QCOMPARE(dialogs.boxes.size(), 1); // the download's question, nothing else
+    QVERIFY(OnlineTab::DownloadedNames().isEmpty());
+}
+
+// A download that ends while the user reads another record (opened from a file meanwhile): its
+// row turns blue, and the record being read stays in the panel.
+void TstOnlineTab::downloadEndsWhileAnotherRecordIsRead() {
+    QList<QTcpSocket*> held;
+    server_.answer = [&](QTcpSocket* s, const ReceivedRequest& r) {
+        if (!r.path.startsWith("/dn/20")) {
+            s->write(ScriptedServer::response(200, Page));
+            return;
+        }
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(record_.size()) + "\r\nConnection: close\r\n\r\n" +
+                 record_.left(40));
+        held << s;
+    };
+    FakeDialogs dialogs;
+    frmGame w(folders(), 350, dialogs);
+    w.show();
+    OnlineTab* tab = w.onlineTab();
+    QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
+    w.chooseOnlineRow(0);
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 5000);
+    GameRecord reading;
+    QVERIFY(ReadRecordBytes(record_, reading));
+    reading.cont = QStringLiteral("읽고 있는 기보");
+    reading.id = QStringLiteral("someone");
+    w.openRecordAtStart(reading);
+    QSignalSpy finished(tab, &OnlineTab::downloadFinished);
+    held[0]->write(record_.mid(40));
+    held[0]->disconnectFromHost();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished[0][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
+    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).color(), QColor(0, 0, 255));
+    QCOMPARE(w.currentRecord().cont, reading.cont);
+    QVERIFY(w.infoPanel()->isVisible());
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Other);
+    QCOMPARE(OnlineTab::DownloadedNames(), QStringList{QStringLiteral("A-2023-06-26-x.gbo")});
 }
 
 // A row not yet downloaded: the question (after the info panel is hidden), the download with its
@@ -343,9 +518,16 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QVERIFY(ReadRecordBytes(record_, expected));
     QCOMPARE(w.currentRecord().cont, expected.cont);
 
-    // "다운로드 기보삭제": the file goes, the rows stay and lose their blue.
+    // "다운로드 기보삭제": the downloaded file goes, the user's own files stay; the rows stay and
+    // lose their blue.
+    putDownload(QStringLiteral("내 기보.gbo"), record_);
+    putDownload(QStringLiteral("notes.txt"), "my notes");
+    dialogs.boxes.clear();
     QTest::mouseClick(tab->button(OnlineTab::DeleteDownloads), Qt::LeftButton);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("온라인 타빈기보 파일을 모두 삭제하시겠습니까?  \r\n다운로드한 기보파일 1개를 삭제합니다"));
     QVERIFY(!QFile::exists(local));
+    QCOMPARE(downloadEntries(), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("내 기보.gbo")}));
     QCOMPARE(tab->rowCount(), 4);
     QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
 }
@@ -393,8 +575,14 @@ void TstOnlineTab::clicksThatDoNothing() {
 
 void TstOnlineTab::frameButtons() {
     server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, "")); };
-    for (const QString& name : {QStringLiteral("[a]-2026-12-01-one.gbo"), QStringLiteral("[b]-2026-12-02-two.gbo")})
+    // Two files the viewer downloaded, and what the user keeps there himself.
+    for (const QString& name : {QStringLiteral("[a]-2026-12-01-one.gbo"), QStringLiteral("[b]-2026-12-02-two.gbo"),
+                                QStringLiteral("TGIBO-20261212.gbo"), QStringLiteral("notes.txt")})
         putDownload(name);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TAVINGIBO"))
+        .setValue(QStringLiteral("DOWNLOADS/FILES"),
+                  QStringList{QStringLiteral("[a]-2026-12-01-one.gbo"), QStringLiteral("[b]-2026-12-02-two.gbo"),
+                              QStringLiteral("[c]-2026-12-03-gone.gbo")});
     QVERIFY(QDir().mkpath(folders().DownloadDir + QStringLiteral("kept")));
     FakeDialogs dialogs;
     OnlineTab tab(folders(), MakeServerUrls(QStringLiteral("http://127.0.0.1:9/")), dialogs);
@@ -410,16 +598,22 @@ void TstOnlineTab::frameButtons() {
     QTest::mouseClick(tab.button(OnlineTab::DeleteDownloads), Qt::LeftButton);
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
-    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files).size(), 2);
-    // Answered Yes: the files go, the folder inside stays, and the user is told.
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("온라인 타빈기보 파일을 모두 삭제하시겠습니까?  \r\n다운로드한 기보파일 2개를 삭제합니다"));
+    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files).size(), 4);
+    // Answered Yes: the downloaded files go, the user's own files and the folder inside stay.
     dialogs.yes = true;
     QTest::mouseClick(tab.button(OnlineTab::DeleteDownloads), Qt::LeftButton);
-    QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files).size(), 0);
-    QVERIFY(QDir(folders().DownloadDir + QStringLiteral("kept")).exists());
+    QCOMPARE(downloadEntries(), (QStringList{QStringLiteral("TGIBO-20261212.gbo"), QStringLiteral("kept"), QStringLiteral("notes.txt")}));
     QCOMPARE(dialogs.boxes.size(), 3);
     QCOMPARE(dialogs.boxes[2].kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes[2].text, QStringLiteral("온라인 타빈기보 파일을 모두 삭제하였습니다 "));
-    QDir(folders().DownloadDir + QStringLiteral("kept")).removeRecursively();
+    QVERIFY(OnlineTab::DownloadedNames().isEmpty());
+    // Nothing downloaded left: said so, nothing asked.
+    QTest::mouseClick(tab.button(OnlineTab::DeleteDownloads), Qt::LeftButton);
+    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes[3].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.boxes[3].text, QStringLiteral("삭제할 온라인 타빈기보 파일이 없습니다  "));
+    QCOMPARE(downloadEntries().size(), 3);
 
     QTest::mouseClick(tab.button(OnlineTab::LegendPage), Qt::LeftButton);
     QCOMPARE(urls_.size(), 2);

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -44,6 +46,20 @@ namespace {
 
 const QString Title = QStringLiteral("타빈기보");
 QString msg(const char* text) { return QString::fromUtf8(text); }
+
+// Every row of gdata with every column as stored (storage class and value), by record number.
+QStringList storedTable(const QString& file) {
+    QStringList rows;
+    readStored(file, [&](const QSqlDatabase& db) {
+        QSqlQuery q(db);
+        QStringList columns;
+        q.exec(QStringLiteral("PRAGMA table_info(gdata)"));
+        while (q.next()) columns << QStringLiteral("typeof(%1) || ':' || coalesce(quote(%1), '')").arg(q.value(1).toString());
+        if (q.exec(QStringLiteral("SELECT %1 FROM gdata ORDER BY nums").arg(columns.join(QStringLiteral(" || '|' || ")))))
+            while (q.next()) rows << q.value(0).toString();
+    });
+    return rows;
+}
 
 // A click on a record's list row that selects it.
 bool clickRow(frmGame& w, qint64 nums) {
@@ -130,36 +146,134 @@ private slots:
     void lockedDatabase();
     void readOnlyDatabase();
     void panelShowsDeletedRow();
+    void questionsDefaultToNo_data();
+    void questionsDefaultToNo();
+    void rowStaysSelectedAfterMemoAndHomepage();
+    void fileRecordMemoReadOnly();
 };
+
+void TstRecordCommands::questionsDefaultToNo_data() {
+    QTest::addColumn<bool>("confirm"); // the question-icon box, or the information-icon one
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter, question icon") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << false << int(Qt::Key_Enter) << false;
+    QTest::newRow("Escape") << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("Space on the default button") << true << int(Qt::Key_Space) << false;
+}
+
+// The desktop's own boxes: a key pressed by a slip answers "아니오".
+void TstRecordCommands::questionsDefaultToNo() {
+    QFETCH(bool, confirm);
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    DesktopDialogs dialogs;
+    QWidget owner;
+    owner.show();
+    QString yesText, noText, defaultText;
+    bool pressed = false;
+    // The box is modal: it is looked at and answered from the event loop it runs.
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 5000);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        yesText = box->button(QMessageBox::Yes)->text();
+        noText = box->button(QMessageBox::No)->text();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (key == Qt::Key_Space && box->defaultButton()) box->defaultButton()->setFocus();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+        pressed = true;
+    });
+    const bool got = confirm ? dialogs.confirm(&owner, Title, RecordCommands::AskDeleteAll(127))
+                             : dialogs.question(&owner, Title, RecordCommands::AskDeleteAll(127));
+    QVERIFY(pressed);
+    QCOMPARE(got, answer);
+    QCOMPARE(yesText, QStringLiteral("예"));
+    QCOMPARE(noText, QStringLiteral("아니오"));
+    QCOMPARE(defaultText, QStringLiteral("아니오"));
+}
+
+// After " 메 모   저 장" and "내홈피주소입력" the row stays the selected one: export and delete
+// act on it without asking for a row.
+void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
+    OpenedUrls opened;
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(clickRow(w, nums[0]));
+    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
+    click(w, InfoPanel::SaveMemo);
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoSaved));
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
+
+    homepageBox(w)->setText(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
+    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    click(w, InfoPanel::SaveHomepage);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::HomepageSaved));
+    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Delete);
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskDeleteOne(record(1, Me)));
+    QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
+}
+
+// A record opened from a file is in no row: its memo box cannot be written until it is stored.
+void TstRecordCommands::fileRecordMemoReadOnly() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}});
+    FakeDialogs dialogs;
+    frmGame w(game.folders, 350, dialogs);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.openRecordAtStart(record(5, Me));
+    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QVERIFY(memoBox(w)->isReadOnly());
+    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    // A row of the list again: writable.
+    QVERIFY(clickRow(w, nums[0]));
+    QVERIFY(!memoBox(w)->isReadOnly());
+}
 
 void TstRecordCommands::deletes_data() {
     QTest::addColumn<QString>("how");        // the menu item, or "panel" for the panel's button
     QTest::addColumn<QString>("question");   // "" when the question names the record (one record)
+    QTest::addColumn<QString>("headline");   // the question's first line
     QTest::addColumn<QString>("done");
     QTest::addColumn<QStringList>("left");   // the rows left, by name
     QTest::addColumn<bool>("panelHidden");
-    const QStringList all = {"myToday1", "yourToday", "myToday2", "myYesterday", "yourYesterday", "nobody"};
     QTest::newRow("selected, from the menu")
-        << "mnuSELECT" << "" << msg(RecordCommands::DeletedOne)
+        << "mnuSELECT" << "" << "선택한 기보삭제: 1개의 기보를 삭제합니다" << msg(RecordCommands::DeletedOne)
         << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
     QTest::newRow("selected, from the panel")
-        << "panel" << "" << msg(RecordCommands::DeletedOne)
+        << "panel" << "" << "선택한 기보삭제: 1개의 기보를 삭제합니다" << msg(RecordCommands::DeletedOne)
         << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
-    QTest::newRow("the day") << "mnuSELECTALL" << RecordCommands::AskDeleteDay(dayText(0))
-                             << msg(RecordCommands::DeletedDay)
+    QTest::newRow("the day") << "mnuSELECTALL" << RecordCommands::AskDeleteDay(dayText(0), 3)
+                             << "선택한 날짜모두삭제: 3개의 기보를 삭제합니다" << msg(RecordCommands::DeletedDay)
                              << QStringList{"myYesterday", "yourYesterday", "nobody"} << true;
-    QTest::newRow("mine") << "mnuMY" << msg(RecordCommands::AskDeleteMine) << msg(RecordCommands::Done)
-                          << QStringList{"yourToday", "yourYesterday", "nobody"} << false;
+    QTest::newRow("mine") << "mnuMY" << RecordCommands::AskDeleteMine(3) << "내기록 모두삭제: 3개의 기보를 삭제합니다"
+                          << msg(RecordCommands::Done) << QStringList{"yourToday", "yourYesterday", "nobody"} << false;
     QTest::newRow("others', those without an owner too")
-        << "mnuYOU" << msg(RecordCommands::AskDeleteOthers) << msg(RecordCommands::Done)
-        << QStringList{"myToday1", "myToday2", "myYesterday"} << false;
-    QTest::newRow("all") << "mnuALL" << msg(RecordCommands::AskDeleteAll) << msg(RecordCommands::Done)
-                         << QStringList{} << false;
+        << "mnuYOU" << RecordCommands::AskDeleteOthers(3) << "남기록 모두삭제: 3개의 기보를 삭제합니다"
+        << msg(RecordCommands::Done) << QStringList{"myToday1", "myToday2", "myYesterday"} << false;
+    QTest::newRow("all") << "mnuALL" << RecordCommands::AskDeleteAll(6) << "모두삭제: 6개의 기보를 삭제합니다"
+                         << msg(RecordCommands::Done) << QStringList{} << false;
 }
 
 void TstRecordCommands::deletes() {
     QFETCH(QString, how);
     QFETCH(QString, question);
+    QFETCH(QString, headline);
     QFETCH(QString, done);
     QFETCH(QStringList, left);
     QFETCH(bool, panelHidden);
@@ -168,6 +282,7 @@ void TstRecordCommands::deletes() {
     const QMap<QString, qint64> byName = {{"myToday1", r.myToday1},       {"yourToday", r.yourToday},
                                           {"myToday2", r.myToday2},       {"myYesterday", r.myYesterday},
                                           {"yourYesterday", r.yourYesterday}, {"nobody", r.nobody}};
+    const QStringList whole = storedTable(game.db());
     FakeDialogs dialogs;
     frmGame w(game.folders, 350, dialogs);
     w.show();
@@ -186,7 +301,18 @@ void TstRecordCommands::deletes() {
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
     QCOMPARE(dialogs.boxes[0].title, Title);
-    QCOMPARE(dialogs.boxes[0].text, question.isEmpty() ? RecordCommands::AskDeleteOne(r.myToday2) : question);
+    // What goes, in the player's words: how many, and for one record its title and time of play,
+    // never its number.
+    const QString asked = dialogs.boxes[0].text;
+    QCOMPARE(asked.section(QStringLiteral("\r\n"), 0, 0), headline);
+    if (question.isEmpty()) {
+        QCOMPARE(asked, RecordCommands::AskDeleteOne(record(3, Me)));
+        QVERIFY(asked.contains(QStringLiteral("제목: 판 3\r\n대결시간: 2026-12-01 10:00:03")));
+        QVERIFY(!asked.contains(QString::number(r.myToday2) + QStringLiteral("번")));
+    } else {
+        QCOMPARE(asked, question);
+    }
+    QVERIFY(asked.endsWith(msg(RecordCommands::CanUndo)));
     QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes[1].text, done);
 
@@ -204,6 +330,20 @@ void TstRecordCommands::deletes() {
     QCOMPARE(listedNums(w), today);
     if (today.isEmpty()) QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
     QCOMPARE(!w.infoPanel()->isVisible(), panelHidden);
+
+    // Ctrl+Z gives every row back as it was, and the lists show them again.
+    dialogs.boxes.clear();
+    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 1, 5000);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs.boxes[0].text, RecordCommands::Restored(6 - left.size()));
+    QCOMPARE(storedTable(game.db()), whole);
+    QCOMPARE(listedNums(w), (QList<qint64>{r.myToday2, r.yourToday, r.myToday1}));
+    // Nothing more to give back: said so.
+    w.findChild<QAction*>(QStringLiteral("mnuUNDO"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000);
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::NothingToUndo));
+    QCOMPARE(storedTable(game.db()), whole);
 }
 
 void TstRecordCommands::deleteRefusals() {
@@ -335,19 +475,42 @@ void TstRecordCommands::exportRecord() {
     QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), files);
     QCOMPARE(opened.urls.size(), 1);
 
-    // An export folder that is gone by the time of the export.
+    // Two exports of the same record, one right after the other (in the same second, as a rule):
+    // two files, neither overwritten.
+    QVERIFY(clickRow(w, nums[1]));
+    const QStringList beforeTwo = QDir(game.folders.ExportDir).entryList(QDir::Files);
+    click(w, InfoPanel::Export);
+    click(w, InfoPanel::Export);
+    QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), beforeTwo.size() + 2);
+    QCOMPARE(opened.urls.size(), 3);
+
+    // An export folder that cannot be written (here: gone by the time of the export): one
+    // question, which offers "설정"; No writes nothing.
     const QString gone = game.dir.filePath(QStringLiteral("gone"));
     QVERIFY(QDir().mkpath(gone));
     dialogs.folderToChoose = gone;
     click(w, InfoPanel::ChooseFolder);
     QVERIFY(QDir(gone).removeRecursively());
     dialogs.boxes.clear();
-    QVERIFY(clickRow(w, nums[1]));
+    dialogs.yes = false;
     click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
+    QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskOtherExportFolder(gone + QLatin1Char('/')));
+    QVERIFY(dialogs.boxes[0].text.endsWith(QStringLiteral("설정에서 다른 폴더를 고르시겠습니까?")));
+    QCOMPARE(opened.urls.size(), 3);
+    // Yes: the folder picker, and the record goes into the folder chosen.
+    const QString other = game.dir.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    dialogs.folderToChoose = other;
+    dialogs.yes = true;
+    dialogs.boxes.clear();
+    click(w, InfoPanel::Export);
+    QCOMPARE(dialogs.chooseFolders.size(), 2);
     QCOMPARE(dialogs.boxes.size(), 2);
-    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::ExportFailed));
-    QCOMPARE(opened.urls.size(), 1);
+    QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
+    QCOMPARE(QDir(other).entryList(QDir::Files).size(), 1);
+    QCOMPARE(w.folders().ExportDir, other + QLatin1Char('/'));
 }
 
 void TstRecordCommands::memo_data() {
@@ -753,7 +916,7 @@ void TstRecordCommands::lockedDatabase() {
     w.commands()->deleteSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n다른 프로그램이 기록 파일을 쓰고 있습니다"));
     QVERIFY(clickRow(w, r.myToday1));
     memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
     click(w, InfoPanel::SaveMemo);
@@ -782,10 +945,13 @@ void TstRecordCommands::readOnlyDatabase() {
     // The list still shows; writes fail and say so.
     QCOMPARE(w.localTab()->model()->rowCount(), 3);
     QVERIFY(clickRow(w, r.yourToday));
+    const QString failed = msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다");
     click(w, InfoPanel::Delete);
-    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::DeleteFailed));
+    QCOMPARE(dialogs.boxes.last().text, failed);
     w.commands()->deleteAll();
-    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::DeleteFailed));
+    QCOMPARE(dialogs.boxes.last().text, failed);
+    w.commands()->undoDelete();
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::UndoFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다"));
     QCOMPARE(storedRows(game.db()).size(), 6);
     QCOMPARE(w.localTab()->model()->rowCount(), 3);
     QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);

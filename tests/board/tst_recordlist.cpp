@@ -12,9 +12,12 @@
 #include "tests/board/FakeDialogs.h"
 #include "tests/board/LocalList.h"
 #include "tests/board/RecordDbFixture.h"
+#include "tests/browser/LockHolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,6 +68,7 @@ private slots:
     void replayFromRowAsFromFile();
     void unreadableDatabase_data();
     void unreadableDatabase();
+    void lockedAtStart();
 };
 
 void TstRecordList::dateList_data() {
@@ -394,18 +398,32 @@ void TstRecordList::replayFromRowAsFromFile() {
 }
 
 void TstRecordList::unreadableDatabase_data() {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("content"); // "damaged": a database whose table pages are garbage
     QTest::addColumn<bool>("exists");
-    QTest::newRow("empty file") << QByteArray() << true;
-    QTest::newRow("not a database") << QByteArray("this is no database, only text\n").repeated(10) << true;
-    QTest::newRow("missing") << QByteArray() << false;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty file") << QByteArray() << true << QStringLiteral("기록 파일이 아닙니다");
+    QTest::newRow("not a database") << QByteArray("this is no database, only text\n").repeated(10) << true
+                                    << QStringLiteral("기록 파일이 아닙니다");
+    QTest::newRow("missing") << QByteArray() << false << QStringLiteral("기록 파일이 없습니다");
+    QTest::newRow("damaged") << QByteArray("damaged") << true << QStringLiteral("기록 파일이 손상되었습니다");
 }
 
 void TstRecordList::unreadableDatabase() {
     QFETCH(QByteArray, content);
     QFETCH(bool, exists);
+    QFETCH(QString, reason);
     GameFolder game;
-    if (exists) {
+    if (content == "damaged") {
+        game.store({{record(1, Me), 0}, {record(2, You), 0}});
+        QFile f(game.db());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        for (qsizetype i = 100; i < bytes.size(); ++i) bytes[i] = char(0xA5 ^ (i * 7));
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        content = bytes;
+    } else if (exists) {
         QFile f(game.db());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -417,6 +435,10 @@ void TstRecordList::unreadableDatabase() {
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(dateEntries(w), QStringList{dayText(0) + QStringLiteral("(0개)")});
         QCOMPARE(w.localTab()->model()->rowCount(), 0);
+        // The viewer starts, and says in one quiet line why the list is empty.
+        QVERIFY(w.localTab()->failureLine()->isVisible());
+        QCOMPARE(w.localTab()->failureLine()->text(), LocalTab::UnreadableText(reason));
+        QVERIFY(dialogs.boxes.isEmpty());
         // Deleting everything: nothing is written, and it is told.
         w.commands()->deleteAll();
         QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
@@ -428,6 +450,37 @@ void TstRecordList::unreadableDatabase() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
+}
+
+// Another program holds the file exclusively while the viewer starts: the start waits for it
+// once (as documented, about 2 seconds), says why the list is empty, and lists the records as
+// soon as the lock is gone, without "오늘".
+void TstRecordList::lockedAtStart() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
+    LockHolder lock(game.db(), "EXCLUSIVE");
+    QVERIFY2(lock.locked(), qPrintable(lock.error()));
+    FakeDialogs dialogs;
+    QElapsedTimer started;
+    started.start();
+    frmGame w(game.folders, 350, dialogs);
+    const qint64 took = started.elapsed();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY2(took < RecordDb::BusyTimeoutMs * 3 / 2, qPrintable(QString::number(took)));
+    QCOMPARE(w.localTab()->model()->rowCount(), 0);
+    QVERIFY(w.localTab()->failureLine()->isVisible());
+    QCOMPARE(w.localTab()->failureLine()->text(), LocalTab::UnreadableText(QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다")));
+    // The window answers while the lock lasts: the retries ask without waiting.
+    QElapsedTimer answering;
+    answering.start();
+    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
+    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
+    QVERIFY(lock.release());
+    QTRY_COMPARE_WITH_TIMEOUT(listedNums(w), (QList<qint64>{nums[1], nums[0]}), LocalTab::RetryMs * 4);
+    QVERIFY(!w.localTab()->failureLine()->isVisible());
+    QCOMPARE(dateEntries(w), QStringList{LocalTab::DayEntry(dayText(0), 2)});
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 QTEST_MAIN(TstRecordList)

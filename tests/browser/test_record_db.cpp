@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString Me = QStringLiteral("tv0001");
@@ -72,6 +74,36 @@ class RawDb {
     }
     QString name_;
 };
+
+// Every row of a table with every column as stored (its storage class and value), in order of
+// the record number; and the table's own definition. What a delete followed by its undo must give
+// back unchanged.
+QStringList snapshot(const QString& path, const QString& table = QStringLiteral("gdata")) {
+    QStringList rows;
+    const QString name = QStringLiteral("snapshot");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery schema(db);
+            schema.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = '%1' ORDER BY name").arg(table));
+            while (schema.next()) rows << schema.value(0).toString() + QLatin1Char(' ') + schema.value(1).toString() +
+                                              QLatin1Char(' ') + schema.value(2).toString();
+            QSqlQuery q(db);
+            QStringList columns;
+            q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+            while (q.next()) columns << q.value(1).toString();
+            QStringList typed;
+            for (const QString& c : columns) typed << QStringLiteral("typeof(\"%1\") || ':' || coalesce(quote(\"%1\"), '')").arg(c);
+            q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY nums").arg(typed.join(QStringLiteral(" || '|' || ")), table));
+            while (q.next()) rows << q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
 
 QString numsOf(const QList<StoredRecord>& rows) {
     QStringList out;
@@ -426,12 +458,148 @@ class TestRecordDb : public QObject {
         QFETCH(QString, myId);
         QFETCH(QString, left);
         const QString path = fixture();
+        // A memo and a homepage, so that every column holds something to give back.
+        RawDb(path).exec(QStringLiteral("UPDATE gdata SET memo = '메모 ' || nums, myurl = 'http://a/' || nums WHERE nums % 2 = 1"));
+        const QStringList whole = snapshot(path);
         RecordDb db(path);
         const qint64 before = db.count();
+        const qint64 counted = db.countRecords(RecordDb::DeleteKind(kind), nums, day, myId);
         const qint64 deleted = db.deleteRecords(RecordDb::DeleteKind(kind), nums, day, myId);
         QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata ORDER BY nums")), left);
         QCOMPARE(deleted, before - db.count());
+        QCOMPARE(counted, deleted);
         if (kind == int(RecordDb::DeleteKind::All)) QVERIFY(db.dayCounts().isEmpty());
+        // The rows are in the trash, and "되돌리기" gives the table back as it was: every row, every
+        // column, the same record numbers, the same definition.
+        QCOMPARE(db.lastDeleteSize(), deleted);
+        QCOMPARE(db.undoLastDelete(), deleted);
+        QCOMPARE(snapshot(path), whole);
+        QCOMPARE(db.lastDeleteSize(), 0);
+        QCOMPARE(db.undoLastDelete(), 0);
+        QCOMPARE(snapshot(path), whole);
+    }
+
+    // Undo goes back one delete at a time, the last first; a row whose number another row took
+    // meanwhile (a table whose numbers are reused) comes back under a new one, with every other
+    // column, a column of the game's own included.
+    void undoOneDeleteAtATime() {
+        const QString path = newPath();
+        {
+            RawDb raw(path);
+            QVERIFY(raw.exec(QStringLiteral(
+                "CREATE TABLE gdata (nums INTEGER PRIMARY KEY, id TEXT, cont TEXT, whatoo TEXT, runs TEXT, memo TEXT, "
+                "myurl TEXT, wtime TEXT, tags TEXT, ctime DATETIME, send TEXT, options TEXT, gos TEXT, P1 TEXT, P2 TEXT, "
+                "extra INTEGER)")));
+        }
+        {
+            RecordDb db(path);
+            for (int i = 1; i <= 4; ++i) QCOMPARE(db.saveRecord(makeRecord(i, i % 2 ? Me : Other), QDate(2026, 3, i)), RecordDb::SaveResult::Saved);
+        }
+        RawDb(path).exec(QStringLiteral("UPDATE gdata SET extra = nums * 100"));
+        const QStringList whole = snapshot(path);
+        RecordDb db(path);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Mine, 0, QString(), Me), 2);  // 1, 3
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 4), 1);
+        QCOMPARE(db.lastDeleteSize(), 1);
+        // Another program's row takes number 4 (the table reuses the highest number).
+        QVERIFY(RawDb(path).exec(QStringLiteral("INSERT INTO gdata (nums, id, runs, wtime) VALUES (4, 'theirs', 'r', 'w')")));
+        QCOMPARE(db.undoLastDelete(), 1);
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums || ':' || coalesce(id, '') || ':' || coalesce(extra, '') FROM gdata ORDER BY nums")),
+                 QStringLiteral("2:tv5555:200,4:theirs:,5:tv5555:400"));
+        QCOMPARE(db.record(5)->record, db.record(2) ? makeRecord(4, Other) : GameRecord());
+        QCOMPARE(db.undoLastDelete(), 2);
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata ORDER BY nums")), QStringLiteral("1,2,3,4,5"));
+        QCOMPARE(snapshot(path).mid(0, 2), whole.mid(0, 2)); // the definition
+        QCOMPARE(snapshot(path).at(2), whole.at(2)); // row 1, as it was
+        QCOMPARE(db.undoLastDelete(), 0);
+    }
+
+    // Deleted rows are kept for 30 days: the purge at start removes only older ones.
+    void purgeKeepsTheLastThirtyDays() {
+        const QString path = fixture();
+        RecordDb db(path);
+        QCOMPARE(db.purgeTrash(), 0); // no trash yet: nothing made, nothing to do
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'gdata_trash'")), QStringLiteral("0"));
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 1), 1);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 2), 1);
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 3), 1);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        auto age = [&](int nums, const QDateTime& when) {
+            QVERIFY(RawDb(path).exec(QStringLiteral("UPDATE gdata_trash SET trash_time = '%1' WHERE nums = %2")
+                                         .arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                         .arg(nums)));
+        };
+        age(1, now.addDays(-31));
+        age(2, now.addDays(-30).addSecs(-60));
+        age(3, now.addDays(-29));
+        QCOMPARE(db.purgeTrash(now), 2);
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata_trash")), QStringLiteral("3"));
+        QCOMPARE(db.undoLastDelete(), 1);
+        QCOMPARE(db.undoLastDelete(), 0); // the older two are gone for good
+        QCOMPARE(RawDb(path).column(QStringLiteral("SELECT nums FROM gdata ORDER BY nums")), QStringLiteral("3,4,5,6,7,8,9"));
+    }
+
+    // A delete or an undo that cannot write (a read-only file, a lock of another program) changes
+    // nothing, the trash included, and says why.
+    void interruptedDeleteAndUndo_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only" << QStringLiteral("기록 파일이 읽기 전용입니다");
+        QTest::newRow("write lock") << "IMMEDIATE" << QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다");
+        QTest::newRow("exclusive lock") << "EXCLUSIVE" << QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다");
+    }
+    void interruptedDeleteAndUndo() {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        const QString path = fixture();
+        {
+            RecordDb db(path);
+            QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, 9), 1); // something to undo
+        }
+        const QStringList table = snapshot(path), trash = snapshot(path, QStringLiteral("gdata_trash"));
+        std::unique_ptr<LockHolder> holder;
+        if (how == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        else
+            holder = std::make_unique<LockHolder>(path, how.toLatin1().constData());
+        if (holder) QVERIFY2(holder->locked(), qPrintable(holder->error()));
+        {
+            RecordDb db(path);
+            for (int k = 0; k <= int(RecordDb::DeleteKind::All); ++k) {
+                QCOMPARE(db.deleteRecords(RecordDb::DeleteKind(k), 1, QStringLiteral("2026-03-01"), Me), -1);
+                QCOMPARE(db.lastReason(), reason);
+            }
+            QCOMPARE(db.undoLastDelete(), -1);
+            QCOMPARE(db.lastReason(), reason);
+        }
+        if (holder) QVERIFY(holder->release());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(snapshot(path), table);
+        QCOMPARE(snapshot(path, QStringLiteral("gdata_trash")), trash);
+        RecordDb db(path);
+        QCOMPARE(db.undoLastDelete(), 1);
+        QCOMPARE(db.count(), 9);
+    }
+
+    // A list read while another program holds the file exclusively waits the documented time
+    // once, not once per statement.
+    void lockWaitAsDocumented() {
+        const QString path = fixture();
+        RecordDb db(path);
+        LockHolder holder(path, "EXCLUSIVE");
+        QVERIFY2(holder.locked(), qPrintable(holder.error()));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(db.dayCounts().isEmpty());
+        const qint64 took = waited.elapsed();
+        QVERIFY(!db.readableNow());
+        QVERIFY2(took >= RecordDb::BusyTimeoutMs * 3 / 4 && took < RecordDb::BusyTimeoutMs * 5 / 4, qPrintable(QString::number(took)));
+        waited.restart();
+        QVERIFY(!db.readableNow()); // asked without waiting
+        QVERIFY2(waited.elapsed() < 200, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(holder.release());
+        QVERIFY(db.readableNow());
+        QCOMPARE(db.dayCounts().size(), 3);
     }
 
     // A deleted record's number is never given to another record: a panel still showing the
@@ -535,6 +703,20 @@ class TestRecordDb : public QObject {
             QCOMPARE(read.field(i), r.field(i));
         }
         QVERIFY(fileBytes(out.filePath(name)).endsWith("\r\n"));
+
+        // Never over an existing file: the same second again, and a time that prints alike
+        // (1:11:05 and 11:01:05 both give "1115"), get "-2", "-3"; a link of that name is skipped.
+        QCOMPARE(db.exportRecordFile(nums, out.path(), when), QStringLiteral("TGIBO-202451957-2.gbo"));
+        const QDateTime a(QDate(2024, 5, 1), QTime(1, 11, 5)), b(QDate(2024, 5, 1), QTime(11, 1, 5));
+        QCOMPARE(db.exportRecordFile(nums, out.path(), a), QStringLiteral("TGIBO-2024511115.gbo"));
+        QVERIFY(QFile::link(out.filePath(QStringLiteral("elsewhere")), out.filePath(QStringLiteral("TGIBO-2024511115-2.gbo"))));
+        QCOMPARE(db.exportRecordFile(nums, out.path(), b), QStringLiteral("TGIBO-2024511115-3.gbo"));
+        QCOMPARE(db.exportRecordFile(nums, out.path(), when), QStringLiteral("TGIBO-202451957-3.gbo"));
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("elsewhere"))));
+        for (const QString& f : QDir(out.path()).entryList(QDir::Files)) {
+            GameRecord again;
+            QVERIFY2(ReadRecordFile(out.filePath(f), again), qPrintable(f));
+        }
 
         // No such row, or a folder that cannot be written: no file and no name.
         QTemporaryDir none;

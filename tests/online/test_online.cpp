@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,8 @@ private slots:
     void downloadRefusedAtStart_data();
     void downloadRefusedAtStart();
     void deleteDownloadedFiles();
+    void downloadNeverFollowsLinks_data();
+    void downloadNeverFollowsLinks();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -158,6 +161,13 @@ void TestOnline::parseListPage_data() {
     QTest::newRow("breaks and names outside the body do not count")
         << "<html><head><title>A-2023-06-26-x.gbo<br></title></head><body>none</body></html>" << false << QStringList{}
         << QStringList{} << QStringList{};
+    QTest::newRow("CR LF after every break: no part of the lines")
+        << "<body>A-2023-06-26-x.gbo<br>\r\nB-2023-06-26-y.gbo<br>\r\n</body>" << true << both << bothAddresses << bothNames;
+    QTest::newRow("LF before every break") << "A-2023-06-26-x.gbo\n<br>\nB-2023-06-26-y.gbo\r\n<br>" << true << both
+                                           << bothAddresses << bothNames;
+    QTest::newRow("a tab inside a name: refused locally")
+        << "A-2023-06-26-x\ty.gbo<br>" << true << QStringList{"Ax\ty"} << QStringList{"2023/06/A-2023-06-26-x\ty.gbo"}
+        << QStringList{""};
     QTest::newRow("a name whose last part holds a backslash is refused locally")
         << "A-2023-06-26-x\\y.gbo<br>" << true << QStringList{"Ax\\y"} << QStringList{"2023/06/A-2023-06-26-x\\y.gbo"}
         << QStringList{""};
@@ -210,6 +220,12 @@ void TestOnline::localNames_data() {
     QTest::newRow("dot dot") << "http://h/dn/2023/06/.." << "";
     QTest::newRow("backslash") << "http://h/dn/2023/06/..\\..\\x.gbo" << "";
     QTest::newRow("NUL") << QStringLiteral("http://h/dn/2023/06/a.gbo") + QChar(0) + "b" << "";
+    QTest::newRow("line feed") << "http://h/dn/2023/06/a.gbo\n" << "";
+    QTest::newRow("carriage return") << "http://h/dn/2023/06/a\r.gbo" << "";
+    QTest::newRow("tab") << "http://h/dn/2023/06/a\tb.gbo" << "";
+    QTest::newRow("escape") << "http://h/dn/2023/06/\x1b[31ma.gbo" << "";
+    QTest::newRow("DEL") << "http://h/dn/2023/06/a\x7f.gbo" << "";
+    QTest::newRow("C1 control") << QStringLiteral("http://h/dn/2023/06/a") + QChar(0x85) + ".gbo" << "";
     QTest::newRow("no slash at all") << "x.gbo" << "x.gbo";
 }
 
@@ -294,6 +310,7 @@ namespace {
 struct ListOutcome {
     int pages = 0, noAnswers = 0;
     ListPage page;
+    QString failure;
 };
 
 // Requests the day's list and waits (with a deadline) until it ends one way or the other.
@@ -305,7 +322,10 @@ bool runList(const QString& base, const QString& dir, ListOutcome& out, std::chr
         ++out.pages;
         out.page = p;
     });
-    QObject::connect(&request, &ListRequest::noAnswer, [&] { ++out.noAnswers; });
+    QObject::connect(&request, &ListRequest::noAnswer, [&] {
+        ++out.noAnswers;
+        out.failure = request.failure();
+    });
     if (!request.request(QStringLiteral("2023-06-26"))) return false;
     const bool ended = QTest::qWaitFor([&] { return out.pages + out.noAnswers > 0; }, 10000);
     return ended && !request.isRunning();
@@ -343,28 +363,30 @@ void TestOnline::listRequestPageInKoreanCodePage() {
 }
 
 void TestOnline::listRequestWithoutPage_data() {
+    // Every one is a failure, told as such: never a page, never a day without records.
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("pageArrives"); // false: no answer, the list stays as it was
-    QTest::newRow("404 page") << int(NotFound404) << true;
-    QTest::newRow("500 page") << int(Error500) << true;
-    QTest::newRow("slow server") << int(Silent) << false;
-    QTest::newRow("connection refused") << int(Refused) << false;
-    QTest::newRow("page larger than 1 MiB") << int(UnannouncedLarge) << false;
-    QTest::newRow("redirect away from the list page") << int(RedirectAway) << false;
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("404 page") << int(NotFound404) << QStringLiteral("서버 오류 404");
+    QTest::newRow("500 page") << int(Error500) << QStringLiteral("서버 오류 500");
+    QTest::newRow("slow server") << int(Silent) << QStringLiteral("응답이 없습니다");
+    QTest::newRow("connection refused") << int(Refused) << QStringLiteral("연결되지 않습니다");
+    QTest::newRow("closed in the middle of the page") << int(HalfThenClose) << QStringLiteral("받는 중에 연결이 끊겼습니다");
+    QTest::newRow("page larger than 1 MiB") << int(UnannouncedLarge) << QStringLiteral("목록이 너무 큽니다");
+    QTest::newRow("redirect away from the list page") << int(RedirectAway) << QStringLiteral("다른 곳으로 보냅니다");
 }
 
 void TestOnline::listRequestWithoutPage() {
     QFETCH(int, kind);
-    QFETCH(bool, pageArrives);
+    QFETCH(QString, failure);
     ScriptedServer server;
-    // Record names even in the error pages: an error page still lists nothing.
+    // Record names even in the error pages: an error page lists nothing.
     answerWith(server, Answer(kind), "<body>A-2023-06-26-x.gbo<br>B-2023-06-26-y.gbo<br></body>");
     ListOutcome out;
     QVERIFY(runList(baseFor(server, Answer(kind)), QDir::tempPath() + "/", out, ShortTimeout));
-    QCOMPARE(out.pages, pageArrives ? 1 : 0);
-    QCOMPARE(out.noAnswers, pageArrives ? 0 : 1);
+    QCOMPARE(out.pages, 0);
+    QCOMPARE(out.noAnswers, 1);
+    QCOMPARE(out.failure, failure);
     QVERIFY(!out.page.hasRecords);
-    QVERIFY(out.page.rows.isEmpty());
 }
 
 void TestOnline::listRequestForNoDate() {
@@ -508,19 +530,75 @@ void TestOnline::downloadRefusedAtStart() {
 }
 
 void TestOnline::deleteDownloadedFiles() {
-    QTemporaryDir gibos;
+    // Only the files named as downloaded go: the user's own record files, notes and sub-folders
+    // stay, and so does whatever a name leads to outside the folder.
+    QTemporaryDir gibos, outside;
     const QString dir = gibos.path() + QLatin1Char('/');
-    for (const char* name : {"A-2023-06-26-x.gbo", ".hidden", "notes"}) {
+    for (const char* name : {"A-2023-06-26-x.gbo", "B-2023-06-26-y.gbo", "mine.gbo", "TGIBO-2026121.gbo", ".hidden", "notes.txt"}) {
         QFile f(dir + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(QDir().mkdir(dir + "sub"));
-    QFile inner(dir + "sub/B-2023-06-26-y.gbo");
+    QFile inner(dir + "sub/C-2023-06-26-z.gbo");
     QVERIFY(inner.open(QIODevice::WriteOnly));
     inner.close();
-    QCOMPARE(DeleteDownloadedFiles(dir), 3);
-    QCOMPARE(entries(dir), QStringList{"sub"});
-    QVERIFY(QFile::exists(dir + "sub/B-2023-06-26-y.gbo"));
+    QFile precious(outside.filePath("precious.gbo"));
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    QVERIFY(QFile::link(outside.filePath("precious.gbo"), dir + "D-2023-06-26-w.gbo"));
+    const QStringList downloaded = {"A-2023-06-26-x.gbo", "B-2023-06-26-y.gbo", "gone-2023-06-26-v.gbo", "sub",
+                                    "D-2023-06-26-w.gbo", "../notes.txt", "A-2023-06-26-x.gbo"};
+    QCOMPARE(DownloadedFilesPresent(dir, downloaded), (QStringList{"A-2023-06-26-x.gbo", "B-2023-06-26-y.gbo"}));
+    QCOMPARE(DeleteDownloadedFiles(dir, downloaded), 2);
+    QStringList left = entries(dir);
+    left.sort();
+    QCOMPARE(left, (QStringList{".hidden", "D-2023-06-26-w.gbo", "TGIBO-2026121.gbo", "mine.gbo", "notes.txt", "sub"}));
+    QVERIFY(QFile::exists(dir + "sub/C-2023-06-26-z.gbo"));
+    QVERIFY(QFile::exists(outside.filePath("precious.gbo")));
+}
+
+void TestOnline::downloadNeverFollowsLinks_data() {
+    QTest::addColumn<QString>("planted"); // what stands at the file's name in the download folder
+    QTest::newRow("a link to a file outside") << "link";
+    QTest::newRow("a link to nowhere") << "dangling";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestOnline::downloadNeverFollowsLinks() {
+    QFETCH(QString, planted);
+    ScriptedServer server;
+    const QByteArray record = sampleRecord();
+    answerWith(server, Full200, record, "application/octet-stream");
+    QTemporaryDir gibos, outside;
+    const QString dir = gibos.path() + QLatin1Char('/');
+    const QString name = QStringLiteral("A-2023-06-26-x.gbo");
+    const QString target = outside.filePath(QStringLiteral("victim"));
+    if (planted == QLatin1String("link")) {
+        QFile victim(target);
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("keep me");
+        victim.close();
+    }
+    if (planted == QLatin1String("folder")) QVERIFY(QDir().mkdir(dir + name));
+    else QVERIFY(QFile::link(target, dir + name));
+    QNetworkAccessManager network;
+    RecordDownload download(&network);
+    DownloadOutcome out;
+    watch(download, out);
+    QVERIFY(download.start(server.base() + "dn/2023/06/" + name, dir));
+    QTRY_COMPARE_WITH_TIMEOUT(out.results.size(), 1, 10000);
+    QCOMPARE(out.results[0], DownloadResult::Refused);
+    QVERIFY(!DownloadFailureText(out.results[0]).isEmpty());
+    // Nothing written anywhere: the link and the file it names are as they were, no temporary file.
+    QCOMPARE(entries(dir), QStringList{name});
+    QCOMPARE(QFileInfo(dir + name).isSymLink(), planted != QLatin1String("folder"));
+    if (planted == QLatin1String("link")) {
+        QFile victim(target);
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("keep me"));
+    } else {
+        QCOMPARE(entries(outside.path()), QStringList{});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOnline)

@@ -40,6 +40,8 @@ inline constexpr char kModeOnline[] = ":/zivi/mode_online.png";
 inline constexpr char kLeader[] = ":/zivi/leader.png";
 // The viewer's program icon, 64 x 64.
 inline constexpr char kViewerIcon[] = ":/zivi/icon.png";
+// The ad panel's own picture, 214 x 190, shown when the ad page cannot be loaded.
+inline constexpr char kAdFallback[] = ":/zivi/adfallback.png";
 
 // The board's double-size set: the viewer's pictures that lie on the board (the emblem, the landing
 // flash, the bomb burst, the voice icons and the leader mark) drawn anew at twice their width and
@@ -76,6 +78,7 @@ inline constexpr PictureResource kViewerPictures[] = {
     {kListOther, 16, 16, 0},          {kListOnline, 16, 16, 0},        {kPlayer1, 73, 68, 0},
     {kPlayer2, 73, 68, 0},            {kModeOwn, 43, 17, 0},           {kModeOther, 43, 17, 0},
     {kModeOnline, 43, 17, 0},         {kLeader, 26, 26, 0},            {kViewerIcon, 64, 64, 0},
+    {kAdFallback, 214, 190, 0},
 };
 
 inline constexpr PictureResource kAdManagerPictures[] = {

@@ -532,6 +532,7 @@ QMap<QString, QImage> ViewerPictures()
              ModePicture(QStringLiteral("온라인"), QColor(40, 180, 70), Qt::white));
     m.insert(QStringLiteral("leader.png"), Leader());
     m.insert(QStringLiteral("icon.png"), ViewerIcon());
+    m.insert(QStringLiteral("adfallback.png"), AdFallbackPicture());
     return m;
 }
 

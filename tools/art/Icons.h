@@ -16,6 +16,9 @@ namespace zivi::art {
 QMap<QString, QImage> ViewerPictures();
 QMap<QString, QImage> AdManagerPictures();
 
+// The ad panel's own picture (214 x 190), shown when the ad page cannot be loaded.
+QImage AdFallbackPicture();
+
 // The viewer's pictures that lie on the board (emblem, landing flash, bomb burst, voice icons,
 // leader mark, and the record info panel's players and mode pictures), drawn at `scale` times
 // their size: with 2, the board's double-size set.
