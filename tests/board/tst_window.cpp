@@ -541,6 +541,8 @@ void TstWindow::typingInTheInfoPanel() {
     own.memo.clear();
     own.myurl.clear();
     w.openRecordAtStart(own);
+    // As a row of the record list: a record from a file keeps its memo read-only until stored.
+    w.infoPanel()->setSource(qint64(1));
     QWidget* edit = w.infoPanel()->findChild<QWidget*>(box);
     QVERIFY(edit);
     const QPointF at = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(edit->geometry()).center());
