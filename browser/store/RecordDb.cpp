@@ -428,8 +428,9 @@ QString RecordDb::exportRecordFile(qint64 nums, const QString& dir, const QDateT
         return QString();
     }
     const QString name = RecordFileName(when);
-    if (!WriteRecordFile(QDir(dir).filePath(name), row->record)) {
-        error_ = QStringLiteral("%1: cannot write the record file").arg(QDir(dir).filePath(name));
+    QString why;
+    if (!WriteRecordFile(QDir(dir).filePath(name), row->record, &why)) {
+        error_ = why;
         return QString();
     }
     return name;
