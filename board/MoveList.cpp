@@ -1,9 +1,15 @@
 #include "board/MoveList.h"
 
 #include "board/ReplayController.h"
+#include "records/DisplayText.h"
 
 #include <QBrush>
 #include <QFont>
+
+namespace {
+// A move's line is a few dozen characters; a wrapped row of this many still lays out at once.
+constexpr qsizetype MoveLineLength = 300;
+} // namespace
 
 MoveListModel::MoveListModel(ReplayController* replay, QObject* parent) : QAbstractListModel(parent), replay_(replay) {
     connect(replay, &ReplayController::started, this, &MoveListModel::reload);
@@ -37,9 +43,11 @@ QVariant MoveListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || r < 0 || r >= rows_) return {};
     const bool key = replay_->moveEvents()[size_t(r)] & ReplayController::KeyMoments;
     switch (role) {
+    // A line names the players: shown by its beginning, however long their names.
     case Qt::DisplayRole:
-        return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(), replay_->moveLines()[r]);
-    case Qt::ToolTipRole: return replay_->moveLines()[r];
+        return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(),
+                                                        DisplayText(replay_->moveLines()[r], MoveLineLength));
+    case Qt::ToolTipRole: return DisplayText(replay_->moveLines()[r], MoveLineLength);
     case Qt::ForegroundRole: return key ? QBrush(QColor(150, 90, 0)) : QVariant();
     case Qt::BackgroundRole: return r == current_ ? QBrush(QColor(255, 236, 170)) : QVariant();
     case Qt::FontRole: {
