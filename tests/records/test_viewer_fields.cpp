@@ -1,13 +1,16 @@
 // Hostile fields in the viewer's window: a record with a megabyte of title, nickname, keywords and
 // options is shown by the beginnings of its fields everywhere (info panel, list, caption, move
 // list) while the stored record stays whole; a record whose file would not read back is not
-// exported, and the user is told which field and why.
+// exported, and the user is told which field and why; a record file whose name is not UTF-8 opens
+// from the command line.
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
+#include "board/Startup.h"
 #include "board/MoveList.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
+#include "records/Cp949.h"
 #include "records/DisplayText.h"
 #include "tests/board/FakeDialogs.h"
 #include "tests/board/LocalList.h"
@@ -17,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // A text of `n` characters without a blank that tells its places.
@@ -30,7 +36,61 @@ QString longText(qsizetype n, QChar a) {
 
 class TestViewerFields : public QObject {
     Q_OBJECT
+    QTemporaryDir config_;
+
 private slots:
+    void initTestCase() {
+        // The settings the viewer writes at start go to a folder of this test's own.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    }
+
+    // The command line as the system gives it, in bytes: the record file opens at start whatever
+    // its name's encoding.
+    void commandLineNamesAsBytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("quoted"); // else split at its blank, as a shell splits it
+        const QByteArray korean = cp949::encode(QString::fromUtf8("전설의 기록.gbo"));
+        QTest::newRow("Korean in the code page, quoted") << korean << true;
+        QTest::newRow("Korean in the code page, split at the blank") << korean << false;
+        QTest::newRow("bytes of no encoding") << QByteArray("\xff\xfe \x80.GBO") << true;
+    }
+    void commandLineNamesAsBytes() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, quoted);
+        QTemporaryDir dir;
+        const GameRecord sample = fixture::sampleRecord();
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes = RecordFileBytes(sample);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        // A game folder: the database file and the pictures.
+        const QString game = dir.filePath(QStringLiteral("game"));
+        QVERIFY(QDir().mkpath(game));
+        QVERIFY(QFile::link(QStringLiteral(ZIVI_GAME_DIR "/images"), game + QStringLiteral("/images")));
+        QFile database(game + QStringLiteral("/gdata.jpm")); // an empty file is enough to start
+        QVERIFY(database.open(QIODevice::WriteOnly));
+        database.close();
+
+        ViewerStartup startup;
+        const QList<QByteArray> words = quoted ? QList<QByteArray>{'"' + path + '"'} : path.split(' ');
+        for (const QByteArray& w : words) startup.arguments << QFile::decodeName(w); // what Qt makes of them
+        startup.rawArguments = words;
+        startup.programFile = game + QStringLiteral("/zivi");
+        startup.lockFolder = dir.filePath(QStringLiteral("lock"));
+        FakeDialogs dialogs;
+        int exitCode = -1;
+        std::unique_ptr<Viewer> viewer = Viewer::start(startup, dialogs, &exitCode);
+        QVERIFY(viewer);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(viewer->window()->infoPanel()->isVisible());
+        QCOMPARE(viewer->window()->currentRecord(), sample);
+        viewer.reset();
+        ::unlink(path.constData()); // QTemporaryDir cannot remove a name that is not UTF-8
+    }
+
     void longFieldsShownByTheirBeginnings() {
         fixture::GameFolder game;
         GameRecord r = fixture::record(1, fixture::Me);
