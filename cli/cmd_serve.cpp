@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -38,14 +39,23 @@ constexpr const char* Usage = "serve DIR [--port P] [--idle S]";
 constexpr qsizetype MaxHead = 16 * 1024;
 constexpr qsizetype MaxBody = 1024 * 1024;
 
-enum Status { Ok = 200, BadRequest = 400, NotFound = 404, PayloadTooLarge = 413, HeadTooLarge = 431,
-              NotImplemented = 501, VersionNotSupported = 505 };
+enum Status {
+    Ok = 200,
+    BadRequest = 400,
+    NotFound = 404,
+    RequestTimeout = 408,
+    PayloadTooLarge = 413,
+    HeadTooLarge = 431,
+    NotImplemented = 501,
+    VersionNotSupported = 505
+};
 
 const char* reasonOf(int status) {
     switch (status) {
     case Ok: return "OK";
     case BadRequest: return "Bad Request";
     case NotFound: return "Not Found";
+    case RequestTimeout: return "Request Timeout";
     case PayloadTooLarge: return "Payload Too Large";
     case HeadTooLarge: return "Request Header Fields Too Large";
     case NotImplemented: return "Not Implemented";
@@ -165,8 +175,9 @@ private:
 };
 
 // One client's connection: its requests read one after another, each answered at once; closed
-// when the client asks, after an HTTP/1.0 request, after a request that cannot be read, and when
-// it has been idle for the idle time.
+// when the client asks, after an HTTP/1.0 request, after a request that cannot be read, when it
+// has been idle for the idle time, and when a request takes more than twice that to arrive (a
+// client sending a byte now and then is not idle, but is not let to hold the connection either).
 class Connection : public QObject {
 public:
     Connection(QTcpSocket* socket, const StandInSite& site, int idleMs) : QObject(socket), socket_(socket), site_(site) {
@@ -217,6 +228,12 @@ private:
         }
         buffer_ += socket_->readAll();
         while (!closing_) {
+            if (buffer_.isEmpty()) {
+                arriving_.invalidate();
+                return;
+            }
+            if (!arriving_.isValid()) arriving_.start();
+            if (arriving_.elapsed() > 2 * idle_.interval()) return refuse(RequestTimeout);
             // The head ends at an empty line (CR LF, or a bare LF from a hand-typed request).
             qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
             qsizetype headLength = 4;
@@ -258,6 +275,7 @@ private:
             request.method = words[0];
             request.body = buffer_.mid(headEnd + headLength, length);
             buffer_.remove(0, headEnd + headLength + length);
+            arriving_.invalidate(); // the next request's time starts with its first byte here
             // The target as sent; an absolute address keeps only its path and query.
             QByteArray target = words[1];
             if (!target.startsWith('/')) {
@@ -283,6 +301,7 @@ private:
     QTcpSocket* socket_;
     const StandInSite& site_;
     QTimer idle_;
+    QElapsedTimer arriving_; // since the first byte of the request being read
     QByteArray buffer_;
     bool closing_ = false;
 };

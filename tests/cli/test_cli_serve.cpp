@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -123,6 +125,33 @@ private slots:
             s.write("GET " + Path + " HTTP/1.1\r\nHost: x\r\n\r\n");
             QTRY_COMPARE_WITH_TIMEOUT(answersIn(got += s.readAll()).size(), 2, 5000);
         }
+    }
+
+    // A client that sends its request a byte now and then is never idle, but the request must
+    // arrive within twice the idle time (here 1 second): then it is answered 408 and closed.
+    void requestSentTooSlowly() {
+        QProcess quick;
+        quick.start(Cli, {QStringLiteral("serve"), dir_.path(), QStringLiteral("--idle"), QStringLiteral("1")});
+        QVERIFY(quick.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(quick.canReadLine(), 20000);
+        const quint16 port = quint16(QUrl(QString::fromUtf8(quick.readLine()).trimmed()).port());
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(s.waitForConnected(5000));
+        const QByteArray request = "GET " + Path + " HTTP/1.1\r\nHost: x\r\nX-Slow: " + QByteArray(200, 'z');
+        qsizetype sent = 0;
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, &s, [&] {
+            if (sent < request.size()) s.write(request.mid(sent++, 1));
+        });
+        drip.start(200);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll(), s.state() == QAbstractSocket::UnconnectedState), 10000);
+        got += s.readAll();
+        QVERIFY2(got.startsWith("HTTP/1.1 408 "), got.left(40).constData());
+        QVERIFY(sent < request.size());
+        quick.kill();
+        quick.waitForFinished();
     }
 
     // Connections that send nothing, or half a request, are closed after the idle time; the
