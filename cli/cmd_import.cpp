@@ -6,9 +6,11 @@
 
 #include "browser/store/RecordDb.h"
 #include "cli/Command.h"
+#include "records/Cp949.h"
 #include "records/RecordFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +30,14 @@ struct FolderFile {
     QString shown;   // as it is written to the user
 };
 
+// A name as the user reads it: UTF-8, or else the Korean code page that files copied from Windows
+// carry.
+QString shownName(const QByteArray& path) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(path);
+    return utf8.hasError() ? cp949::decode(path) : text;
+}
+
 // The files of a folder (hidden ones too, links to files followed) whose names end in ".gbo" in
 // any case, by name; false when the folder cannot be listed.
 bool recordFiles(const QByteArray& dir, QList<FolderFile>& out) {
@@ -43,7 +53,7 @@ bool recordFiles(const QByteArray& dir, QList<FolderFile>& out) {
             // A dangling link or a name that vanished is still a file the folder listed.
             if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
         }
-        out.append({path, QFile::decodeName(path)});
+        out.append({path, shownName(path)});
     }
     ::closedir(d);
     std::sort(out.begin(), out.end(), [](const FolderFile& a, const FolderFile& b) {

@@ -122,6 +122,7 @@ private slots:
         QCOMPARE(r.err.count('\n'), 3);
         QVERIFY(r.err.contains("pipe.gbo: "));
         QVERIFY(r.err.contains("gone.gbo: "));
+        QVERIFY(r.err.contains(QString::fromUtf8("깨진.gbo: ").toUtf8())); // a code page name, as the user reads it
         emptyFolder(QFile::encodeName(folder.path()));
     }
 };
