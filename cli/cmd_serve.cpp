@@ -287,8 +287,8 @@ private:
             const qsizetype question = target.indexOf('?');
             request.url.setScheme(QStringLiteral("http"));
             request.url.setHost(QStringLiteral("127.0.0.1"));
-            request.url.setPath(QString::fromLatin1(target.left(question < 0 ? target.size() : question)), QUrl::TolerantMode);
-            if (question >= 0) request.url.setQuery(QString::fromLatin1(target.mid(question + 1)), QUrl::TolerantMode);
+            request.url.setPath(QString::fromUtf8(target.left(question < 0 ? target.size() : question)), QUrl::TolerantMode);
+            if (question >= 0) request.url.setQuery(QString::fromUtf8(target.mid(question + 1)), QUrl::TolerantMode);
             QList<QByteArray> tokens;
             for (const QByteArray& t : connection.split(',')) tokens.append(t.trimmed());
             const bool keepAlive =
