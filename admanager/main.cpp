@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,11 +31,35 @@ int InfoOption(int argc, char** argv) {
     return -1;
 }
 
+// While the application starts, the platform's complaints are held back: a platform that cannot
+// start (no display, a display that does not answer) ends the program with one line and exit code
+// 2 instead of the platform's lines and an abort.
+QtMessageHandler PreviousHandler = nullptr;
+
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray why = !platform.isEmpty() ? "QT_QPA_PLATFORM=" + platform
+                               : display.isEmpty() ? QByteArray("DISPLAY is not set")
+                                                   : "DISPLAY=" + display;
+        std::fprintf(stderr, "tavinad: cannot open its window: no display to show it on (%s)\n", why.constData());
+        std::_Exit(2);
+    }
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) return;
+    if (PreviousHandler)
+        PreviousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (const int status = InfoOption(argc, argv); status >= 0) return status;
+    PreviousHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(PreviousHandler);
     // An option Qt did not take for itself is a mistake: the program has none of its own.
     for (const QString& word : QCoreApplication::arguments().mid(1))
         if (word.startsWith(QLatin1Char('-'))) {

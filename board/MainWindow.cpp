@@ -14,6 +14,7 @@
 #include "browser/RecordList.h"
 #include "browser/online/OnlineList.h"
 #include "browser/store/RecordDb.h"
+#include "records/DisplayText.h"
 #include "records/RecordFile.h"
 #include "replay/Timeline.h"
 #include "tools/art/ArtNames.h"
@@ -434,7 +435,7 @@ void frmGame::startReplay() {
     if (replay_->running()) return;
     hideInfoPanel();
     // The record's title stands in the caption while it replays.
-    setWindowTitle(record_.cont);
+    setWindowTitle(DisplayText(record_.cont));
     replay_->start(record_);
 }
 

@@ -1,11 +1,17 @@
 #include "board/MoveList.h"
 
 #include "board/ReplayController.h"
+#include "records/DisplayText.h"
 
 #include <QBrush>
 #include <QFont>
 
 #include <algorithm>
+
+namespace {
+// A move's line is a few dozen characters; a wrapped row of this many still lays out at once.
+constexpr qsizetype MoveLineLength = 300;
+} // namespace
 
 MoveListModel::MoveListModel(ReplayController* replay, QObject* parent) : QAbstractListModel(parent), replay_(replay) {
     connect(replay, &ReplayController::started, this, &MoveListModel::reload);
@@ -50,10 +56,12 @@ QVariant MoveListModel::data(const QModelIndex& index, int role) const {
     const bool toCome = r > current_;
     const bool told = !toCome || preview_;
     switch (role) {
+    // A line names the players: shown by its beginning, however long their names.
     case Qt::DisplayRole:
         if (!told) return QStringLiteral("%1. ···").arg(r + 1);
-        return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(), replay_->moveLines()[r]);
-    case Qt::ToolTipRole: return told ? QVariant(replay_->moveLines()[r]) : QVariant();
+        return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(),
+                                                        DisplayText(replay_->moveLines()[r], MoveLineLength));
+    case Qt::ToolTipRole: return told ? QVariant(DisplayText(replay_->moveLines()[r], MoveLineLength)) : QVariant();
     case Qt::ForegroundRole:
         if (toCome) return QBrush(QColor(160, 160, 160));
         return key ? QBrush(QColor(150, 90, 0)) : QVariant();

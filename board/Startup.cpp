@@ -5,6 +5,7 @@
 #include "records/RecordFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
@@ -14,6 +15,12 @@
 QString CommandLinePath(const QStringList& arguments) {
     QString path = arguments.join(QLatin1Char(' '));
     path.remove(QLatin1Char('"'));
+    return path;
+}
+
+QByteArray CommandLinePath(const QList<QByteArray>& arguments) {
+    QByteArray path = arguments.join(' ');
+    path.replace("\"", "");
     return path;
 }
 
@@ -50,10 +57,11 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
     if (exitCode) *exitCode = 0;
 
     // A record file named on the command line; anything else named there is dropped quietly.
-    QString path = CommandLinePath(startup.arguments);
+    // It is opened by its bytes: a name that is not UTF-8 has no exact text.
+    const QByteArray path = startup.rawArguments.isEmpty() ? QFile::encodeName(CommandLinePath(startup.arguments))
+                                                           : CommandLinePath(startup.rawArguments);
     GameRecord record;
-    if (!path.isEmpty() && !QFileInfo(path).isFile()) path.clear();
-    if (!path.isEmpty() && !ReadRecordFile(path, record)) path.clear();
+    const bool opened = !path.isEmpty() && ReadRecordFileAt(path, record);
 
     // One running copy: a second one ends at once, saying nothing, and leaves its file unopened.
     v->lock_ = std::make_unique<RunningCopyLock>(startup.lockFolder);
@@ -84,6 +92,6 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
 
     v->window_ = std::make_unique<frmGame>(f, v->speed_, dialogs);
     v->window_->show();
-    if (!path.isEmpty()) v->window_->openRecordAtStart(record);
+    if (opened) v->window_->openRecordAtStart(record);
     return v;
 }

@@ -15,6 +15,8 @@ class frmGame;
 // The path named on the command line: everything after the program's name is one path (words
 // joined by single blanks), with every double quote removed.
 QString CommandLinePath(const QStringList& arguments);
+// The same on the words' bytes.
+QByteArray CommandLinePath(const QList<QByteArray>& arguments);
 
 // The mark of the running copy: a lock file in a folder of the user's own (the runtime folder),
 // held as long as this object lives. A copy that ended without removing it does not block the
@@ -35,6 +37,9 @@ private:
 
 struct ViewerStartup {
     QStringList arguments; // the command line after the program's name
+    // The same as the bytes the system gave (a file's name need not be UTF-8); when given, the
+    // record file is named by these.
+    QList<QByteArray> rawArguments;
     QString programFile;   // the running program's full path; its folder is the game folder
     QString lockFolder;    // where the running copy's mark lies; empty: the user's runtime folder
 };

@@ -1,5 +1,6 @@
 #include "browser/InfoPanel.h"
 
+#include "records/DisplayText.h"
 #include "records/MoneyText.h"
 #include "tools/art/ArtNames.h"
 
@@ -229,14 +230,16 @@ InfoPanel::~InfoPanel() = default;
 
 void InfoPanel::ShowRecordInfo(const GameRecord& r, InfoMode mode) {
     const QString crlf = QStringLiteral("\r\n");
-    const QString text = r.cont + crlf + QStringLiteral("키워드: ") + r.tags;
+    // Every field shown by its beginning only, so that a field of any length lays out at once (a
+    // memo that long could not be saved again anyway).
+    const QString text = DisplayText(r.cont) + crlf + QStringLiteral("키워드: ") + DisplayText(r.tags);
     info_->setText(text);
     game_->setPlainText(QString(text).replace(crlf, QStringLiteral("\n")));
-    summary_->setText(PlayerSummary(0, r.P1) + QLatin1Char('\n') + PlayerSummary(1, r.P2) + QLatin1Char('\n') +
-                      QStringLiteral("대결시간: ") + r.wtime);
-    memo_->setPlainText(QString(r.memo).replace(crlf, QStringLiteral("\n")));
-    ids_[0]->setText(itemOf(r.P1, 1));
-    ids_[1]->setText(itemOf(r.P2, 1));
+    summary_->setText(DisplayText(PlayerSummary(0, r.P1)) + QLatin1Char('\n') + DisplayText(PlayerSummary(1, r.P2)) +
+                      QLatin1Char('\n') + QStringLiteral("대결시간: ") + DisplayText(r.wtime));
+    memo_->setPlainText(DisplayText(r.memo).replace(crlf, QStringLiteral("\n")));
+    ids_[0]->setText(DisplayText(itemOf(r.P1, 1)));
+    ids_[1]->setText(DisplayText(itemOf(r.P2, 1)));
 
     const ModeLook look = lookOf(mode);
     mode_ = mode;

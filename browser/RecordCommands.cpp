@@ -6,6 +6,7 @@
 #include "browser/UrlReachable.h"
 #include "browser/store/RecordDb.h"
 #include "records/Cp949.h"
+#include "records/RecordFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -244,6 +245,12 @@ void RecordCommands::exportSelected() {
 void RecordCommands::exportTo(qint64 nums) {
     const QString name = db_ ? db_->exportRecordFile(nums, folders_.ExportDir) : QString();
     if (name.isEmpty()) {
+        // A record whose file would not read back as the record: said so, with the field and why.
+        QString why;
+        if (const auto row = db_ ? db_->record(*nums) : std::nullopt; row && !CheckRecordRoundTrip(row->record, &why)) {
+            critical(text(ExportFailed) + QStringLiteral("\r\n") + why);
+            return;
+        }
         critical(text(ExportFailed));
         return;
     }

@@ -1,6 +1,7 @@
 #include "browser/RecordList.h"
 
 #include "browser/TabPage.h"
+#include "records/DisplayText.h"
 #include "records/MoneyText.h"
 #include "tools/art/ArtNames.h"
 
@@ -93,7 +94,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return ContentText(r.record.gos, r.record.options);
+        return DisplayText(ContentText(r.record.gos, r.record.options));
     case Qt::ForegroundRole:
         if (IsLost(r.record.gos)) return LostColour;
         return {};

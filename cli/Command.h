@@ -16,6 +16,9 @@ struct Command {
     Command* next;
 };
 
+// The command's arguments (those after its name) as the bytes the system gave them: a file's name
+// need not be UTF-8, and its text in the QStringList has lost what was not.
+const QList<QByteArray>& RawArguments();
 // Writes one line to standard error (UTF-8).
 void PrintError(const QString& line);
 // Writes text to standard output as UTF-8, unchanged.

@@ -18,7 +18,7 @@ int readRecord(const QStringList& args) {
     }
     GameRecord r;
     QString why;
-    if (!ReadRecordFile(args[0], r, &why)) {
+    if (!ReadRecordFileAt(RawArguments().value(0, QFile::encodeName(args[0])), r, &why)) {
         PrintError(QStringLiteral("%1: not a record file: %2").arg(args[0], why));
         return 2;
     }
@@ -47,6 +47,7 @@ int writeRecord(const QStringList& args) {
         return 2;
     }
     GameRecord r;
+    QString why;
     const QJsonObject o = doc.object();
     for (auto it = o.begin(); it != o.end(); ++it) {
         const int i = GameRecord::fieldIndex(it.key());
@@ -60,8 +61,9 @@ int writeRecord(const QStringList& args) {
         }
         r.field(i) = it.value().toString();
     }
-    if (!WriteRecordFile(args[1], r)) {
-        PrintError(QStringLiteral("%1: cannot write the record file").arg(args[1]));
+    // Nothing is written that would not read back as this record.
+    if (!WriteRecordFile(args[1], r, &why)) {
+        PrintError(QStringLiteral("%1: cannot write the record file: %2").arg(args[1], why));
         return 2;
     }
     return 0;

@@ -8,6 +8,8 @@
 #include "replay/Session.h"
 #include "scoring/Scoring.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,7 @@ const char* endingName(Ending e) {
 
 int replayFile(const QStringList& args) {
     QString file;
+    QByteArray fileBytes; // the name as the system knows it
     long long moves = -1; // all of them
     bool ok = true;
     for (int i = 0; i < args.size() && ok; ++i) {
@@ -39,6 +42,7 @@ int replayFile(const QStringList& args) {
             ok = ok && moves >= 0;
         } else if (file.isEmpty()) {
             file = args[i];
+            fileBytes = RawArguments().value(i, QFile::encodeName(args[i]));
         } else {
             ok = false;
         }
@@ -49,7 +53,7 @@ int replayFile(const QStringList& args) {
     }
     GameRecord record;
     QString why;
-    if (!ReadRecordFile(file, record, &why)) {
+    if (!ReadRecordFileAt(fileBytes, record, &why)) {
         PrintError(QStringLiteral("%1: not a record file: %2").arg(file, why));
         return 2;
     }

@@ -21,6 +21,15 @@ Command::Command(const char* n, const char* u, CommandMain r, Needs w) : name(n)
     registry() = this;
 }
 
+namespace {
+QList<QByteArray>& rawArguments() {
+    static QList<QByteArray> args;
+    return args;
+}
+} // namespace
+
+const QList<QByteArray>& RawArguments() { return rawArguments(); }
+
 void PrintError(const QString& line) {
     const QByteArray b = line.toUtf8();
     std::fprintf(stderr, "%s\n", b.constData());
@@ -132,6 +141,10 @@ int main(int argc, char** argv) {
     if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = app->arguments();
     args.removeFirst();
+    // The same words as bytes, when the application kept them all (it takes none for itself
+    // without a display).
+    if (argc == int(args.size()) + 1)
+        for (int i = 2; i < argc; ++i) rawArguments().append(QByteArray(argv[i]));
     const QString name = args.takeFirst();
     for (Command* c = registry(); c; c = c->next)
         if (name == QLatin1String(c->name)) return c->run(args);

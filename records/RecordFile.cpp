@@ -1,10 +1,14 @@
 #include "records/RecordFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <array>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +87,23 @@ bool fail(QString* why, const char* text) {
     return false;
 }
 
+bool fail(QString* why, const QString& text) {
+    if (why) *why = text;
+    return false;
+}
+
+// The reader's checks of a record's fields, in the order it makes them, with the field each is on.
+struct FieldCheck {
+    const char* field;
+    const char* error;
+};
+constexpr FieldCheck EndCheck[] = {{"P1", "first player line does not end with \"^\""},
+                                   {"P2", "second player line does not end with \"^\""},
+                                   {"whatoo", "deal does not end with \"^\""},
+                                   {"runs", "move stream does not end with \"^\""},
+                                   {"options", "option list does not end with \"^\""},
+                                   {"cont", "record has no title"}};
+
 } // namespace
 
 cp949::Codes ShiftEncodeCodes(const cp949::Codes& codes, int amount) {
@@ -154,29 +175,66 @@ bool ReadRecordBytes(const QByteArray& bytes, GameRecord& out, QString* why) {
         QString* field;
         const char* error;
     };
-    const Check checks[] = {{&r.P1, "first player line does not end with \"^\""},
-                            {&r.P2, "second player line does not end with \"^\""},
-                            {&r.whatoo, "deal does not end with \"^\""},
-                            {&r.runs, "move stream does not end with \"^\""}};
+    const Check checks[] = {{&r.P1, EndCheck[0].error},
+                            {&r.P2, EndCheck[1].error},
+                            {&r.whatoo, EndCheck[2].error},
+                            {&r.runs, EndCheck[3].error}};
     for (const Check& c : checks) {
         removeCrLf(*c.field);
         if (!c.field->endsWith(QLatin1Char('^'))) return fail(why, c.error);
     }
     removeCrLf(r.options);
-    if (!r.options.endsWith(QLatin1Char('^'))) return fail(why, "option list does not end with \"^\"");
-    if (r.cont.isEmpty()) return fail(why, "record has no title");
+    if (!r.options.endsWith(QLatin1Char('^'))) return fail(why, EndCheck[4].error);
+    if (r.cont.isEmpty()) return fail(why, EndCheck[5].error);
     out = std::move(r);
     return true;
 }
 
-bool ReadRecordFile(const QString& path, GameRecord& out, QString* why) {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return fail(why, "no such file");
-    if (info.size() > MaxRecordFileSize) return fail(why, "file is larger than a record file can be");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return fail(why, "file cannot be read");
-    const QByteArray bytes = f.read(MaxRecordFileSize + 1);
+bool ReadRecordFileBytes(const QByteArray& path, QByteArray& bytes, QString* why) {
+    // A name with a NUL byte would name another file to the system.
+    if (path.isEmpty() || path.contains('\0')) return fail(why, "no such file");
+    // Opened without waiting, so that a pipe without a writer does not hold the caller up; only a
+    // regular file is read.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(why, errno == ENOENT || errno == ENOTDIR ? "no such file" : "file cannot be read");
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(why, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+    }
+    if (ok && st.st_size > MaxRecordFileSize) {
+        ::close(fd);
+        return fail(why, "file is larger than a record file can be");
+    }
+    QByteArray data;
+    data.resize(ok ? qsizetype(st.st_size) + 1 : 0);
+    qsizetype got = 0;
+    while (ok && got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += n;
+        // A file that grew while it was read: read on up to the limit, no further.
+        if (got == data.size() && got <= MaxRecordFileSize) data.resize(qMin<qsizetype>(got * 2, MaxRecordFileSize + 1));
+    }
+    ::close(fd);
+    if (!ok) return fail(why, "file cannot be read");
+    data.truncate(got);
+    if (data.size() > MaxRecordFileSize) return fail(why, "file is larger than a record file can be");
+    bytes = std::move(data);
+    return true;
+}
+
+bool ReadRecordFileAt(const QByteArray& path, GameRecord& out, QString* why) {
+    QByteArray bytes;
+    if (!ReadRecordFileBytes(path, bytes, why)) return false;
     return ReadRecordBytes(bytes, out, why);
+}
+
+bool ReadRecordFile(const QString& path, GameRecord& out, QString* why) {
+    return ReadRecordFileAt(QFile::encodeName(path), out, why);
 }
 
 QString ComposeRecordText(const GameRecord& r) {
@@ -190,18 +248,118 @@ QString ComposeRecordText(const GameRecord& r) {
     return text;
 }
 
+namespace {
+
+// The line as comma-delimited items that the reader joins back into it, for a line that holds
+// both a double quote and a character that ends or trims an item: a double quote can only stand
+// in an unquoted item after its first character, the others only in a quoted one. Empty when the
+// line cannot be written so (a double quote after nothing but blanks and quotes since the line's
+// start or the last comma or line break).
+QByteArray asItems(const QByteArray& line) {
+    auto isEnd = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+    auto starts = [&](char c) { return c != ' ' && c != '"' && !isEnd(c); };
+    const qsizetype n = line.size();
+    QByteArray out;
+    qsizetype p = 0;
+    while (p < n) {
+        if (!out.isEmpty()) out += ',';
+        if (starts(line[p])) { // an unquoted item, up to the next delimiter
+            qsizetype q = p;
+            while (q < n && !isEnd(line[q])) ++q;
+            out += line.mid(p, q - p);
+            p = q;
+            continue;
+        }
+        // A quoted item, ending where an unquoted one can take over before the next quote.
+        const qsizetype quote = line.indexOf('"', p);
+        if (quote < 0) {
+            out += '"' + line.mid(p) + '"';
+            break;
+        }
+        qsizetype from = quote;
+        while (from > p && !isEnd(line[from - 1])) --from;
+        while (from < quote && !starts(line[from])) ++from;
+        if (from <= p || from == quote) return QByteArray();
+        out += '"' + line.mid(p, from - p) + '"';
+        p = from;
+    }
+    return out;
+}
+
+} // namespace
+
 QByteArray RecordFileBytes(const GameRecord& record) {
     QByteArray line = cp949::codesToBytes(ShiftEncodeCodes(cp949::textToCodes(ComposeRecordText(record)), 1));
     const bool breaks = line.contains(',') || line.contains('\r') || line.contains('\n') || line.startsWith(' ');
-    if (breaks && !line.contains('"')) line = '"' + line + '"';
+    if (breaks && !line.contains('"')) {
+        line = '"' + line + '"';
+    } else if (breaks || line.startsWith('"')) {
+        // Quotes and delimiters together: items, so that both survive where they can.
+        if (const QByteArray items = asItems(line); !items.isEmpty()) line = items;
+    }
     return line + "\r\n";
 }
 
-bool WriteRecordFile(const QString& path, const GameRecord& record) {
+bool CheckRecordRoundTrip(const GameRecord& record, QString* why) {
+    // The fields in the order the file holds them.
+    static constexpr const char* Order[] = {"wtime", "P1", "P2",  "whatoo", "runs", "cont",
+                                            "options", "id", "gos", "tags",  "memo", "myurl"};
+    auto fieldOf = [&](const char* name) -> const QString& { return record.field(GameRecord::fieldIndex(QLatin1String(name))); };
+    auto refuse = [why](const char* name, const QString& reason) {
+        return fail(why, QStringLiteral("field \"%1\" %2").arg(QLatin1String(name), reason));
+    };
+    // What the file's layout and code page cannot carry, said plainly.
+    for (const char* name : Order) {
+        const QString& value = fieldOf(name);
+        if (value.contains(QLatin1String("@@")))
+            return refuse(name, QStringLiteral("holds \"@@\", which separates the parts of a record file"));
+        if (value.endsWith(QLatin1Char('@')))
+            return refuse(name, QStringLiteral("ends with \"@\", which would run into the separator \"@@\" after it"));
+        const cp949::Codes codes = cp949::textToCodes(value);
+        for (qsizetype i = 0, k = 0; i < value.size(); ++i, ++k) {
+            const bool pair = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+            if (codes[size_t(k)] == '?' && value[i] != QLatin1Char('?'))
+                return refuse(name, QStringLiteral("holds \"%1\" (U+%2), which the Korean code page of record files lacks")
+                                        .arg(value.mid(i, pair ? 2 : 1))
+                                        .arg(QString::number(pair ? QChar::surrogateToUcs4(value[i], value[i + 1]) : value[i].unicode(), 16)
+                                                 .toUpper()
+                                                 .rightJustified(4, QLatin1Char('0'))));
+            if (pair) ++i;
+        }
+    }
+    // Then the file itself, read back: the whole text must come back as it was written.
+    const QByteArray bytes = RecordFileBytes(record);
+    const QString text = ComposeRecordText(record);
+    const QString back = unscrambleItems(bytes);
+    if (back != text) {
+        qsizetype at = 0;
+        while (at < text.size() && at < back.size() && text[at] == back[at]) ++at;
+        qsizetype end = 0;
+        for (const char* name : Order) {
+            end += fieldOf(name).size() + 2;
+            if (at < end)
+                return refuse(name, QStringLiteral("would not read back the same: a record file cannot carry \"!\" right after "
+                                                   "\"+\", a tab or a form feed, nor at the start of the record"));
+        }
+        return refuse(Order[11], QStringLiteral("would not read back the same"));
+    }
+    GameRecord read;
+    QString readWhy;
+    if (!ReadRecordBytes(bytes, read, &readWhy)) {
+        for (const FieldCheck& c : EndCheck)
+            if (readWhy == QLatin1String(c.error)) return refuse(c.field, QStringLiteral("is not valid: ") + readWhy);
+        return fail(why, QStringLiteral("the record file would not be read back: ") + readWhy);
+    }
+    return true;
+}
+
+bool WriteRecordFile(const QString& path, const GameRecord& record, QString* why) {
+    if (!CheckRecordRoundTrip(record, why)) return false;
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (!f.open(QIODevice::WriteOnly)) return fail(why, QStringLiteral("cannot create the file: ") + f.errorString());
     f.write(RecordFileBytes(record));
-    return f.commit();
+    if (!f.commit()) return fail(why, QStringLiteral("cannot write the file: ") + f.errorString());
+    return true;
 }
 
 QString RecordFileName(const QDateTime& when) {

@@ -24,6 +24,13 @@ QString ShiftDecode(const QString& text, int amount);
 bool ReadRecordBytes(const QByteArray& bytes, GameRecord& out, QString* why = nullptr);
 // The same for a file on disk; a missing, unreadable or oversized file is refused.
 bool ReadRecordFile(const QString& path, GameRecord& out, QString* why = nullptr);
+// The same for a file named by the bytes the system knows it by (a name from the command line or a
+// folder listing, which need not be UTF-8: files copied from Windows carry Korean names in the code
+// page). Only a regular file is opened; a pipe or a device never holds the reader up.
+bool ReadRecordFileAt(const QByteArray& path, GameRecord& out, QString* why = nullptr);
+// The bytes of a regular file of at most a record file's size, named by its bytes; false, with
+// `why`, when there is no such file or it cannot be read.
+bool ReadRecordFileBytes(const QByteArray& path, QByteArray& bytes, QString* why = nullptr);
 
 // The plain record text of a record: wtime, P1, P2, whatoo, runs, cont, options, id, gos, tags,
 // memo, myurl, each followed by "@@".
@@ -32,7 +39,13 @@ QString ComposeRecordText(const GameRecord& record);
 // a comma or a line break (a "+", tab or form feed in some field) and no double quote, the line is
 // written in double quotes, which the reader removes, so that those characters survive.
 QByteArray RecordFileBytes(const GameRecord& record);
-// Writes the record file; false when the file cannot be written.
-bool WriteRecordFile(const QString& path, const GameRecord& record);
+// Whether the file of a record reads back as the same record: every one of the twelve fields whole
+// (the reader's own tidying aside: blanks around the title, CR LF pairs, "/" for "*" in the moves
+// and options) and the record valid. False, with `why` naming the first field that would not come
+// back and the reason, in one line.
+bool CheckRecordRoundTrip(const GameRecord& record, QString* why = nullptr);
+// Writes the record file after that check; false, with `why`, when the record would not read back
+// or the file cannot be written. A refused record leaves no file behind.
+bool WriteRecordFile(const QString& path, const GameRecord& record, QString* why = nullptr);
 // "TGIBO-" + year, month, day, hour, minute, second without leading zeros + ".gbo".
 QString RecordFileName(const QDateTime& when);

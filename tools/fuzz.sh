@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and the sanitizers, then runs each for RUNS inputs.
+# Builds the fuzz targets with clang and the sanitizers, then runs each for RUNS inputs, or for
+# FUZZ_SECONDS seconds each when that is set (one target after another, at the lowest priority), and
+# prints each run's final figures: runs, speed and peak resident memory.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-1000000}
@@ -16,6 +18,11 @@ for f in "$build"/fuzz/fuzz_*; do
   [ -d "$here/tests/fixtures" ] && find "$here/tests/fixtures" -name '*.gbo' -exec cp -n {} "$corpus/" \; 2>/dev/null || true
   # A target's own seeds (tests/fuzz/seeds/<target>/), such as list pages for the list page's parser.
   [ -d "$here/tests/fuzz/seeds/$name" ] && cp -n "$here/tests/fuzz/seeds/$name"/* "$corpus/" 2>/dev/null || true
-  echo "== $name: $runs runs"
-  "$f" -runs="$runs" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+  if [ -n "${FUZZ_SECONDS:-}" ]; then
+    echo "== $name: $FUZZ_SECONDS seconds"
+    nice -n 19 "$f" -max_total_time="$FUZZ_SECONDS" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+  else
+    echo "== $name: $runs runs"
+    nice -n 19 "$f" -runs="$runs" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 15
+  fi
 done

@@ -776,9 +776,10 @@ QString RecordDb::exportRecordFile(qint64 nums, const QString& dir, const QDateT
             return QString();
         }
         reserve.close();
-        if (!WriteRecordFile(path, row->record)) {
+        QString why;
+        if (!WriteRecordFile(path, row->record, &why)) {
             QFile::remove(path);
-            error_ = QStringLiteral("%1: cannot write the record file").arg(path);
+            error_ = why;
             return QString();
         }
         return name;

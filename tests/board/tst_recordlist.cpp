@@ -9,6 +9,7 @@
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "cli/Generator.h"
+#include "records/DisplayText.h"
 #include "tests/board/FakeDialogs.h"
 #include "tests/board/LocalList.h"
 #include "tests/board/RecordDbFixture.h"
@@ -271,8 +272,9 @@ void TstRecordList::rowOpensPanel() {
     QVERIFY(w.infoPanel()->isVisible());
     QCOMPARE(int(w.infoPanel()->mode()), mode);
     QCOMPARE(w.currentRecord(), stored);
-    QCOMPARE(w.infoPanel()->memoText(), stored.memo);
-    QCOMPARE(w.infoPanel()->infoText(), stored.cont + QStringLiteral("\r\n키워드: ") + stored.tags);
+    // Long fields are shown by their beginnings.
+    QCOMPARE(w.infoPanel()->memoText(), DisplayText(stored.memo));
+    QCOMPARE(w.infoPanel()->infoText(), DisplayText(stored.cont) + QStringLiteral("\r\n키워드: ") + DisplayText(stored.tags));
     QCOMPARE(w.infoPanel()->homepageText(), stored.myurl);
     QCOMPARE(w.infoPanel()->listRow(), std::optional<qint64>(nums[1]));
     QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[1]));

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the online list page's parser, as a page in UTF-8 and in the Korean code
 // page, and to the ad page's title protocol, checking what every row and address may be.
+#include "FuzzOptions.h"
 #include "browser/online/OnlineList.h"
 #include "records/Cp949.h"
 

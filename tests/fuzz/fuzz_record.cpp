@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the record-file reader and round-trips what it accepts.
+// Feeds arbitrary bytes to the record-file reader, and round-trips what it accepts through the
+// writer and its check.
+#include "FuzzOptions.h"
 #include "records/RecordFile.h"
 
 #include <cstdint>
@@ -8,8 +10,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     GameRecord r;
     if (!ReadRecordBytes(bytes, r)) return 0;
-    // Whatever the reader accepted, the writer must write and the reader take back.
+    // Whatever the reader accepted, the writer writes; what the writer's check lets through, the
+    // reader takes back, with every field as it was.
     GameRecord back;
-    if (!ReadRecordBytes(RecordFileBytes(r), back)) return 0;
+    const bool readBack = ReadRecordBytes(RecordFileBytes(r), back);
+    if (CheckRecordRoundTrip(r)) {
+        if (!readBack) std::abort();
+        r.memo.clear();
+        r.myurl.clear();
+        for (int i = 0; i < int(GameRecord::FieldNames.size()); ++i) {
+            // The reader's own tidying may take a second CR LF pair out of "\r\r\n\n".
+            if (back.field(i) != r.field(i) && back.field(i) != QString(r.field(i)).remove(QStringLiteral("\r\n")))
+                std::abort();
+        }
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // read as plain text fields (move stream, then deal, options, player lines and result, one a
 // line) over a well-formed deal, so that the rules see every kind of nonsense. Every other input
 // is replayed with a timeline as well.
+#include "FuzzOptions.h"
 #include "records/RecordFile.h"
 #include "replay/Session.h"
 #include "scoring/Scoring.h"

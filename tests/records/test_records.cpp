@@ -1,8 +1,15 @@
 // Record files: the character shift, the reader's checks in their order, the writer, round trips.
+#include "records/DisplayText.h"
 #include "records/RecordFile.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,14 +107,17 @@ private slots:
         QCOMPARE(out, in);
     }
 
-    void plusBesideBangIsLost() {
+    void plusBesideBang() {
         // "+" scrambles to a comma and "!" to a double quote: when both occur the line cannot be
-        // quoted, and the reader drops the comma as the game's own reader does.
+        // quoted as a whole, and the reader drops an unquoted comma as the game's own reader does.
         GameRecord in = sampleRecord();
         in.cont = QStringLiteral("a+b!");
         GameRecord out;
-        QVERIFY(ReadRecordBytes(RecordFileBytes(in), out));
+        QVERIFY(ReadRecordBytes(scrambled(ComposeRecordText(in)) + "\r\n", out));
         QCOMPARE(out.cont, QStringLiteral("ab!"));
+        // The writer splits such a line into items that the reader joins back: nothing is lost.
+        QVERIFY(ReadRecordBytes(RecordFileBytes(in), out));
+        QCOMPARE(out.cont, QStringLiteral("a+b!"));
     }
 
     void writerAddsMemoAndUrlAfterTags() {
@@ -232,6 +242,125 @@ private slots:
         big.close();
         QVERIFY(!ReadRecordFile(big.fileName(), r, &why));
         QVERIFY(!WriteRecordFile(dir.filePath(QStringLiteral("no/such/folder/x.gbo")), sampleRecord()));
+    }
+
+    // What the file cannot carry is refused before anything is written, naming the field; what it
+    // can carry comes back whole.
+    void writeChecksTheReadBack_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusedField"); // empty: written and read back
+        QTest::addColumn<QString>("reason");       // a part of the refusal's text
+        QTest::newRow("plus and bang together") << "cont" << "대박+!" << "cont" << "read back";
+        QTest::newRow("tab and bang together") << "tags" << "a\t!!" << "tags" << "read back";
+        QTest::newRow("bang at the very start") << "wtime" << "!2024" << "wtime" << "start of the record";
+        QTest::newRow("plus, bang in another field") << "memo" << "1+1" << "" << "";
+        QTest::newRow("tab and line break, bang elsewhere") << "tags" << "a\tb\r\nc" << "" << "";
+        QTest::newRow("plus, blank, bang") << "cont" << "+ !" << "" << "";
+        QTest::newRow("terminator in a field") << "tags" << "a@@b" << "tags" << "\"@@\"";
+        QTest::newRow("terminator in the memo") << "memo" << "@@" << "memo" << "\"@@\"";
+        QTest::newRow("trailing at sign") << "cont" << "me@" << "cont" << "ends with \"@\"";
+        QTest::newRow("emoji") << "cont" << QString::fromUtf8("판 \xF0\x9F\x98\x80") << "cont" << "U+1F600";
+        QTest::newRow("accented letter") << "memo" << QString::fromUtf8("caf\xC3\xA9") << "memo" << "U+00E9";
+        QTest::newRow("player line without its end") << "P1" << "a^b^M^0^0^0^0" << "P1" << "\"^\"";
+        QTest::newRow("title of blanks") << "cont" << "   " << "cont" << "no title";
+        QTest::newRow("plus alone") << "memo" << "1+1=2" << "" << "";
+        QTest::newRow("at signs inside and in front") << "tags" << "@a@b" << "" << "";
+        QTest::newRow("question mark") << "cont" << QString::fromUtf8("왜?") << "" << "";
+        QTest::newRow("hanja and symbols of the code page") << "cont" << QString::fromUtf8("漢字 ★ ㄱ") << "" << "";
+    }
+    void writeChecksTheReadBack() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, refusedField);
+        QFETCH(QString, reason);
+        GameRecord r = sampleRecord();
+        r.cont += QLatin1Char('!'); // a "!" somewhere in the record
+        r.field(GameRecord::fieldIndex(field)) = value;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.gbo"));
+        QString why;
+        const bool written = WriteRecordFile(path, r, &why);
+        QCOMPARE(CheckRecordRoundTrip(r), written);
+        if (!refusedField.isEmpty()) {
+            QVERIFY(!written);
+            QVERIFY2(why.startsWith(QStringLiteral("field \"%1\" ").arg(refusedField)), qPrintable(why));
+            QVERIFY2(why.contains(reason), qPrintable(why));
+            QVERIFY(!why.contains(QLatin1Char('\n')));
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY2(written, qPrintable(why));
+        GameRecord back;
+        QVERIFY(ReadRecordFile(path, back));
+        r.memo.clear(); // a record file's reader sets no memo or homepage
+        QCOMPARE(back, r);
+    }
+
+    // A file is opened by the bytes of its name: a Korean name in the code page, as files copied
+    // from Windows carry them, and nothing but a regular file.
+    void filesByTheirBytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("Korean name in the code page") << cp949::encode(QString::fromUtf8("맞고 기보.gbo")) << "file" << true;
+        QTest::newRow("Korean name in UTF-8") << QString::fromUtf8("맞고.gbo").toUtf8() << "file" << true;
+        QTest::newRow("invalid bytes") << QByteArray("\xff\xfe\x80.gbo") << "file" << true;
+        QTest::newRow("a pipe") << QByteArray("pipe.gbo") << "fifo" << false;
+        QTest::newRow("a folder") << QByteArray("dir.gbo") << "dir" << false;
+        QTest::newRow("missing") << QByteArray("\xb1\xe2.gbo") << "none" << false;
+        QTest::newRow("a NUL byte in the name") << QByteArray("a\0b.gbo", 7) << "none" << false;
+    }
+    void filesByTheirBytes() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+        if (kind == QLatin1String("file")) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            const QByteArray bytes = RecordFileBytes(sampleRecord());
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        } else if (kind == QLatin1String("dir")) {
+            QCOMPARE(::mkdir(path.constData(), 0755), 0);
+        }
+        GameRecord r;
+        QString why;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(ReadRecordFileAt(path, r, &why), read);
+        QVERIFY(t.elapsed() < 5000); // a pipe without a writer does not hold the reader up
+        if (read) QCOMPARE(r, sampleRecord());
+        else QVERIFY(!why.isEmpty());
+        ::unlink(path.constData()); // QTemporaryDir cannot remove a name that is not UTF-8
+        ::rmdir(path.constData());
+    }
+
+    void displayText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "abc" << 5 << "abc";
+        QTest::newRow("exactly the length") << "abcde" << 5 << "abcde";
+        QTest::newRow("cut") << "abcdef" << 5 << QString::fromUtf8("abcde…");
+        QTest::newRow("never half a pair") << QString::fromUtf8("abcd\xF0\x9F\x98\x80") << 5 << QString::fromUtf8("abcd…");
+        QTest::newRow("Korean") << QString::fromUtf8("가나다라") << 2 << QString::fromUtf8("가나…");
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+    void displayText() {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayText(text, length), shown);
+        // A megabyte of title is shown by its beginning.
+        const QString huge(1024 * 1024, QChar(u'가'));
+        QCOMPARE(DisplayText(huge).size(), DisplayTextLength + 1);
+        QVERIFY(huge.startsWith(DisplayText(huge).chopped(1)));
     }
 
     void fileName() {
