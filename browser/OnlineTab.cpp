@@ -2,6 +2,7 @@
 
 #include "board/Dialogs.h"
 #include "browser/TabPage.h"
+#include "records/DisplayText.h"
 #include "tools/art/ArtNames.h"
 
 #include <QCalendarWidget>
@@ -281,8 +282,9 @@ void OnlineTab::showPage(const online::ListPage& page) {
             auto* item = new QTreeWidgetItem;
             if (!r.isEmpty()) {
                 item->setIcon(0, icon);
-                item->setText(TitleColumn, r.title);
-                item->setToolTip(TitleColumn, r.title);
+                // A server's line may be of any length: the row shows its beginning.
+                item->setText(TitleColumn, DisplayText(r.title));
+                item->setToolTip(TitleColumn, DisplayText(r.title));
             }
             items << item;
         }

@@ -247,7 +247,7 @@ void RecordCommands::exportTo(qint64 nums) {
     if (name.isEmpty()) {
         // A record whose file would not read back as the record: said so, with the field and why.
         QString why;
-        if (const auto row = db_ ? db_->record(*nums) : std::nullopt; row && !CheckRecordRoundTrip(row->record, &why)) {
+        if (const auto row = db_ ? db_->record(nums) : std::nullopt; row && !CheckRecordRoundTrip(row->record, &why)) {
             critical(text(ExportFailed) + QStringLiteral("\r\n") + why);
             return;
         }
