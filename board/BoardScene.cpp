@@ -14,11 +14,13 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QVariantAnimation>
 #include <array>
 #include <optional>
