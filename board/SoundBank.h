@@ -1,14 +1,13 @@
 #pragma once
-// The sound bank: one preloaded sound per slot 0-66 of the sound table, loaded once when the
-// window loads and released when it unloads. The board asks for a slot; the bank decides whether
-// it is heard (the two switches of the sound button, the minimised window).
+// The sound bank: one sound per slot 0-66 of the sound table, decoded once into memory when the
+// window loads and released when it unloads. Everything is heard through one output stream that
+// stays open for the window's life and mixes the slots itself, on a thread of its own. The board
+// asks for a slot; the bank decides whether it is heard (the two switches of the sound button, the
+// minimised window).
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <memory>
-
-class QSoundEffect;
 
 class SoundBank : public QObject {
     Q_OBJECT
@@ -18,7 +17,7 @@ public:
 
     // Loads every slot's file from soundDir (slot name + ".wav", "M\" and "F\" as subfolders); a
     // missing or unreadable file, or no sound device, leaves its slot silent. Returns at once: the
-    // files are decoded in the background from the next turn of the event loop on.
+    // output is opened and the files are decoded in the background.
     void load(const QString& soundDir);
     // Releases every slot.
     void release();
@@ -36,9 +35,11 @@ public:
     bool play(int slot, bool isVoice);
 
 private:
-    std::array<QSoundEffect*, 67> slots_{};
-    // Counts loads and releases: a start of the reading that a later release overtook is dropped.
-    quint64 generation_ = 0;
+    struct Mix;
+    class Output;
+    // The slots' sounds and the sounds playing, shared with the output's thread.
+    std::shared_ptr<Mix> mix_;
+    Output* output_ = nullptr;
     QString effectsOn_, voicesOn_;
     bool minimised_ = false;
 };

@@ -1,14 +1,10 @@
 // The sound bank heard for real: the test runs a private PulseAudio daemon with a null sink, plays
-// slots through the bank and records the sink's monitor with parec. The null sink adds nothing of
-// its own: silence records as exact zeros, and one stream at full volume in the sink's own format
-// (44.1 kHz, 16-bit stereo, like every sound of the game folder) records as the file's samples.
-//
-// Run as root in CI (no audio hardware, no standard input): the daemon is started in the
-// foreground as a child of this test, with its own runtime, state and config folders, a socket
-// of its own, anonymous access and no shared memory, and dies with the test even if the test is
-// killed. The test is skipped only when no pulseaudio program exists at all.
+// slots through the bank and records the sink's monitor with parec (NullSink.h), where every
+// sound of the game folder records as the file's samples. The test is skipped only when no
+// pulseaudio program exists at all.
 #include "board/SoundBank.h"
 #include "records/AppConfig.h"
+#include "tests/board/NullSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,22 +20,18 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
-#include <sys/prctl.h>
+#include <random>
 #include <vector>
 
 namespace {
 
+using namespace nullsink;
+
 const QString GameSounds = QStringLiteral(ZIVI_GAME_DIR "/sounds/");
-constexpr int Rate = 44100;
-constexpr int Channels = 2;
-// Samples of the monitor above this are sound; the null sink's silence is exactly zero.
-constexpr int Audible = 64;
 
 // The slot of a name of the sound name table.
 int slotOf(const char* name) {
@@ -49,7 +41,7 @@ int slotOf(const char* name) {
 const int SlotBomb = slotOf("BOMB"), SlotChak = slotOf("CHAK"), SlotClick = slotOf("CLICK"),
           SlotLose = slotOf("LOSE"), SlotTuck = slotOf("TUCK"), SlotMaleAhh = slotOf("M\\AHH"),
           SlotMaleHongdan = slotOf("M\\HONGDAN"), SlotFemaleHongdan = slotOf("F\\HONGDAN"),
-          SlotMaleNono = slotOf("M\\NONO");
+          SlotMaleNono = slotOf("M\\NONO"), SlotHold = slotOf("HOLD");
 
 bool allLoaded(const SoundBank& bank) {
     for (int s = 0; s < SoundSlotCount; ++s)
@@ -57,127 +49,15 @@ bool allLoaded(const SoundBank& bank) {
     return true;
 }
 
-// A PCM WAV file's interleaved 16-bit samples, or nothing when it is not 44.1 kHz 16-bit stereo.
-std::optional<std::vector<int16_t>> readWav(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.readAll();
-    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE") return std::nullopt;
-    const auto u16 = [&](qsizetype at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; };
-    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
-    bool formatOk = false;
-    for (qsizetype at = 12; at + 8 <= b.size();) {
-        const QByteArray id = b.mid(at, 4);
-        const qsizetype size = qsizetype(u32(at + 4)), body = at + 8;
-        if (body + size > b.size()) return std::nullopt;
-        if (id == "fmt ")
-            formatOk = size >= 16 && u16(body) == 1 && u16(body + 2) == Channels && u32(body + 4) == Rate &&
-                       u16(body + 14) == 16;
-        if (id == "data") {
-            if (!formatOk) return std::nullopt;
-            std::vector<int16_t> samples(size_t(size) / 2);
-            std::memcpy(samples.data(), b.constData() + body, samples.size() * 2);
-            return samples;
-        }
-        at = body + size + (size & 1);
-    }
-    return std::nullopt;
-}
-
-// The first frame at or after `from` with a sample louder than `Audible`, or -1.
-qsizetype firstSound(const std::vector<int16_t>& s, qsizetype from = 0) {
-    for (qsizetype i = from * Channels; i < qsizetype(s.size()); ++i)
-        if (std::abs(int(s[size_t(i)])) > Audible) return i / Channels;
+// Where a clip starts in a recording between two frames (the frame of the clip's first frame):
+// where the recording equals the clip, sample for sample, over its first 10 ms of sound; -1 when
+// it is not there.
+qsizetype findClip(const std::vector<int16_t>& rec, const std::vector<int16_t>& clip, qsizetype from, qsizetype to) {
+    const qsizetype lead = firstSound(clip), probe = std::min(ms(10), qsizetype(clip.size()) / Channels - lead);
+    for (qsizetype at = std::max<qsizetype>(from, 0); at <= to; ++at)
+        if (samePlayback(rec, at + lead, clip, lead, probe)) return at;
     return -1;
 }
-
-// The last frame with a sample louder than `Audible`, or -1.
-qsizetype lastSound(const std::vector<int16_t>& s) {
-    for (qsizetype i = qsizetype(s.size()) - 1; i >= 0; --i)
-        if (std::abs(int(s[size_t(i)])) > Audible) return i / Channels;
-    return -1;
-}
-
-constexpr qsizetype ms(int milliseconds) { return qsizetype(milliseconds) * Rate / 1000; }
-
-// Whether `frames` frames of a recording from frame `at` equal those of a clip from `clipAt`.
-bool samePlayback(const std::vector<int16_t>& rec, qsizetype at, const std::vector<int16_t>& clip, qsizetype clipAt,
-                  qsizetype frames) {
-    if (at < 0 || clipAt < 0 || frames <= 0) return false;
-    if ((at + frames) * Channels > qsizetype(rec.size()) || (clipAt + frames) * Channels > qsizetype(clip.size()))
-        return false;
-    return std::equal(rec.begin() + at * Channels, rec.begin() + (at + frames) * Channels,
-                      clip.begin() + clipAt * Channels);
-}
-
-// The frame of a clip that the recording's frame `at` and the 20 ms after it play, looked for
-// among the clip's first `within` frames of sound; -1 when the recording is not the clip there.
-// (The sink mixes a new stream in at once, but its monitor has already passed on those first few
-// milliseconds: a recording of a clip starts a little way into it.)
-qsizetype clipFrameAt(const std::vector<int16_t>& rec, qsizetype at, const std::vector<int16_t>& clip,
-                      qsizetype within = ms(100)) {
-    const qsizetype from = firstSound(clip);
-    for (qsizetype f = from; f >= 0 && f < from + within; ++f)
-        if (samePlayback(rec, at, clip, f, ms(20))) return f;
-    return -1;
-}
-
-// Kills a child when this test process dies, however it dies.
-void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
-
-// The environment of the daemon and its clients: everything of PulseAudio in `dir`.
-QProcessEnvironment pulseEnvironment(const QString& dir, const QString& server) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("PULSE_STATE_PATH"), dir + QStringLiteral("/state"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("/config"));
-    env.insert(QStringLiteral("PULSE_COOKIE"), dir + QStringLiteral("/cookie"));
-    env.insert(QStringLiteral("PULSE_SERVER"), server);
-    env.remove(QStringLiteral("PULSE_SINK"));
-    env.remove(QStringLiteral("PULSE_SOURCE"));
-    return env;
-}
-
-// parec on the null sink's monitor, collecting raw 44.1 kHz 16-bit stereo samples.
-class Recorder {
-public:
-    Recorder(const QString& parec, const QProcessEnvironment& env) {
-        proc_.setProcessEnvironment(env);
-        proc_.setStandardInputFile(QProcess::nullDevice());
-        proc_.setChildProcessModifier(dieWithParent);
-        QObject::connect(&proc_, &QProcess::readyReadStandardOutput, &proc_,
-                         [this] { bytes_ += proc_.readAllStandardOutput(); });
-        proc_.start(parec, {QStringLiteral("--device=zivitest.monitor"), QStringLiteral("--raw"),
-                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(Rate),
-                            QStringLiteral("--channels=%1").arg(Channels), QStringLiteral("--latency-msec=20")});
-        proc_.waitForStarted(10000);
-    }
-    ~Recorder() {
-        proc_.kill();
-        proc_.waitForFinished(5000);
-    }
-    bool running() const { return proc_.state() == QProcess::Running; }
-    QString errors() { return QString::fromLocal8Bit(proc_.readAllStandardError()); }
-    // Frames recorded so far: the monitor runs on, so this is also the time since the start.
-    qsizetype frames() const { return bytes_.size() / (2 * Channels); }
-    // Everything recorded so far, frame 0 being the recording's start.
-    std::vector<int16_t> samples() const {
-        std::vector<int16_t> s(size_t(frames()) * Channels);
-        std::memcpy(s.data(), bytes_.constData(), s.size() * 2);
-        return s;
-    }
-    // Whether a sample from frame `from` on is sound.
-    bool heardSince(qsizetype from) const {
-        const auto* s = reinterpret_cast<const int16_t*>(bytes_.constData());
-        for (qsizetype i = std::max<qsizetype>(from, 0) * Channels; i < frames() * Channels; ++i)
-            if (std::abs(int(s[i])) > Audible) return true;
-        return false;
-    }
-
-private:
-    QProcess proc_;
-    QByteArray bytes_;
-};
 
 } // namespace
 
@@ -186,14 +66,13 @@ private:
 
 class SoundTest : public QObject {
     Q_OBJECT
-    QTemporaryDir pulseDir_{QDir::tempPath() + QStringLiteral("/zivi-pulse-XXXXXX")};
-    QString server_, parec_;
-    QProcessEnvironment env_;
-    QProcess daemon_;
+    Daemon pulse_;
+    QString parec_;
+    // The bank that plays many sounds at the real pace, kept from one run to the next.
+    std::unique_ptr<SoundBank> paced_;
     // One recording for the whole run: a new one can take two seconds to deliver its first samples.
     std::unique_ptr<Recorder> rec_;
 
-    bool serverAnswers();
     // A copy of the game's sounds in which one slot's file is replaced, or left out.
     static bool soundsWithSlotReplaced(const QString& dir, int slot, bool exists, const QByteArray& content);
 
@@ -213,22 +92,10 @@ private slots:
     void withoutSoundServer();
     void quittingWhileDecodingEnds_data();
     void quittingWhileDecodingEnds();
+    void manyPlaysAtRealPace_data();
+    void manyPlaysAtRealPace();
     void cleanupTestCase();
 };
-
-bool SoundTest::serverAnswers() {
-    QProcess pactl;
-    pactl.setProcessEnvironment(env_);
-    pactl.setStandardInputFile(QProcess::nullDevice());
-    pactl.start(QStandardPaths::findExecutable(QStringLiteral("pactl")),
-                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")});
-    if (!pactl.waitForFinished(5000)) {
-        pactl.kill();
-        pactl.waitForFinished();
-        return false;
-    }
-    return pactl.exitCode() == 0 && pactl.readAllStandardOutput().contains("zivitest");
-}
 
 bool SoundTest::soundsWithSlotReplaced(const QString& dir, int slot, bool exists, const QByteArray& content) {
     for (int s = 0; s < SoundSlotCount; ++s) {
@@ -252,36 +119,13 @@ void SoundTest::initTestCase() {
              "parec and pactl (pulseaudio-utils) are missing");
     for (int s = 0; s < SoundSlotCount; ++s)
         QVERIFY2(readWav(SoundFile(GameSounds, s)), qPrintable(SoundFile(GameSounds, s) + " is missing (build zivi_sounds) or not 44.1 kHz 16-bit stereo"));
-    QVERIFY(pulseDir_.isValid());
-
-    const QString socket = pulseDir_.path() + QStringLiteral("/native");
-    server_ = QStringLiteral("unix:") + socket;
-    env_ = pulseEnvironment(pulseDir_.path(), server_);
-    daemon_.setProcessEnvironment(env_);
-    daemon_.setStandardInputFile(QProcess::nullDevice());
-    daemon_.setChildProcessModifier(dieWithParent);
-    daemon_.start(pulseaudio,
-                  {QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"), QStringLiteral("-n"),
-                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                   QStringLiteral("--disable-shm=yes"), QStringLiteral("--realtime=no"),
-                   QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
-                   QStringLiteral("--log-level=error"),
-                   QStringLiteral("--load=module-null-sink sink_name=zivitest rate=%1 channels=%2 format=s16le")
-                           .arg(Rate)
-                           .arg(Channels),
-                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-    QVERIFY2(daemon_.waitForStarted(10000), qPrintable(daemon_.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(daemon_.state() != QProcess::Running || serverAnswers(), 20000);
-    QVERIFY2(daemon_.state() == QProcess::Running,
-             qPrintable(QStringLiteral("pulseaudio stopped: ") + QString::fromLocal8Bit(daemon_.readAllStandardError())));
-
+    const QString failed = pulse_.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // This process's own sound output goes to the private daemon.
-    for (const char* name : {"PULSE_SERVER", "PULSE_COOKIE"})
-        qputenv(name, env_.value(QLatin1String(name)).toLocal8Bit());
-    qunsetenv("PULSE_SINK");
+    pulse_.useForThisProcess();
 
     // The recording is live once the monitor's (silent) samples flow.
-    rec_ = std::make_unique<Recorder>(parec_, env_);
+    rec_ = std::make_unique<Recorder>(parec_, pulse_.environment());
     QTRY_VERIFY_WITH_TIMEOUT(!rec_->running() || rec_->frames() > ms(50), 20000);
     QVERIFY2(rec_->running(), qPrintable(QStringLiteral("parec stopped: ") + rec_->errors()));
 }
@@ -548,8 +392,8 @@ void SoundTest::releaseStopsAndSilences() {
 // of this test whose server address leads nowhere.
 void SoundTest::withoutSoundServer() {
     QProcess child;
-    QProcessEnvironment env = pulseEnvironment(pulseDir_.path(), QStringLiteral("unix:") + pulseDir_.path() +
-                                                                     QStringLiteral("/nothing-listens-here"));
+    QProcessEnvironment env =
+            pulseEnvironment(pulse_.dir(), QStringLiteral("unix:") + pulse_.dir() + QStringLiteral("/nothing-listens-here"));
     child.setProcessEnvironment(env);
     child.setStandardInputFile(QProcess::nullDevice());
     child.setChildProcessModifier(dieWithParent);
@@ -575,7 +419,7 @@ void SoundTest::quittingWhileDecodingEnds() {
     QFETCH(int, decodedFirst);
     for (int attempt = 0; attempt < 20; ++attempt) {
         QProcess child;
-        child.setProcessEnvironment(env_);
+        child.setProcessEnvironment(pulse_.environment());
         child.setStandardInputFile(QProcess::nullDevice());
         child.setChildProcessModifier(dieWithParent);
         const int shutdownMs = std::array{0, 2, 5, 10}[size_t(attempt % 4)];
@@ -592,15 +436,75 @@ void SoundTest::quittingWhileDecodingEnds() {
     }
 }
 
-void SoundTest::cleanupTestCase() {
-    rec_.reset();
-    if (daemon_.state() == QProcess::NotRunning) return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(10000)) {
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
+void SoundTest::manyPlaysAtRealPace_data() {
+    QTest::addColumn<int>("run");
+    QTest::newRow("200 plays") << 1;
+    QTest::newRow("200 more, the same bank") << 2;
+}
+
+// Short effects played one after another at the pace of a replay (300-700 ms apart), 200 times
+// and then 200 more with the same bank: every one is heard, from its start, sample for sample.
+// (Sounds used to stop being heard after about twenty plays, and for good.)
+void SoundTest::manyPlaysAtRealPace() {
+    QFETCH(int, run);
+    if (!paced_) {
+        paced_ = std::make_unique<SoundBank>();
+        paced_->load(GameSounds);
     }
-    QCOMPARE(daemon_.state(), QProcess::NotRunning);
+    SoundBank& bank = *paced_;
+    const std::array slotList{SlotTuck, SlotChak, SlotHold, SlotClick};
+    for (const int slot : slotList) QTRY_VERIFY_WITH_TIMEOUT(bank.loaded(slot), 10000);
+    std::vector<std::vector<int16_t>> clips;
+    for (const int slot : slotList) clips.push_back(*readWav(SoundFile(GameSounds, slot)));
+
+    // Each play with the recording's length at that moment: the clip can only come after it.
+    constexpr int Plays = 200;
+    struct Call {
+        size_t clip;
+        qsizetype frame;
+    };
+    Recorder* const rec = rec_.get();
+    std::vector<Call> calls;
+    std::mt19937 random{uint32_t(run)};
+    std::uniform_int_distribution<int> spacing(300, 700);
+    QTimer pace;
+    pace.setSingleShot(true);
+    connect(&pace, &QTimer::timeout, this, [&] {
+        const size_t c = calls.size() % slotList.size();
+        calls.push_back({c, rec->frames()});
+        bank.play(slotList[c], false);
+        if (calls.size() < Plays) pace.start(spacing(random));
+    });
+    pace.start(spacing(random));
+    QTRY_VERIFY_WITH_TIMEOUT(calls.size() == Plays, 200000);
+    const qsizetype until = rec->frames() + ms(1000);
+    LISTEN_UNTIL(rec, until);
+
+    const std::vector<int16_t> got = rec->samples();
+    std::vector<double> delays;
+    std::vector<qsizetype> starts;
+    for (const Call& call : calls) {
+        const qsizetype at = findClip(got, clips[call.clip], call.frame - firstSound(clips[call.clip]), call.frame + ms(1000));
+        if (at < 0) continue;
+        starts.push_back(at);
+        delays.push_back(double(at - call.frame) * 1000 / Rate);
+    }
+    std::sort(delays.begin(), delays.end());
+    qsizetype longestGap = 0;
+    for (size_t i = 1; i < starts.size(); ++i) longestGap = std::max(longestGap, starts[i] - starts[i - 1]);
+    qInfo("run %d: %zu of %d plays heard from their start; from play() to the sink (at most) median %.0f ms, "
+          "longest %.0f ms; the longest time between two starts heard %.2f s",
+          run, starts.size(), Plays, delays.empty() ? 0.0 : delays[delays.size() / 2],
+          delays.empty() ? 0.0 : delays.back(), double(longestGap) / Rate);
+    QCOMPARE(int(starts.size()), Plays);
+    QVERIFY(longestGap < ms(5000));
+    if (run == 2) paced_.reset();
+}
+
+void SoundTest::cleanupTestCase() {
+    paced_.reset();
+    rec_.reset();
+    QVERIFY(pulse_.stop());
 }
 
 // The child of withoutSoundServer: loads, plays every slot, releases; exit code 0 when all went
@@ -657,8 +561,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--without-sound-server") == 0) return runWithoutSoundServer(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--quit-while-decoding") == 0)
         return runQuitWhileDecoding(argc, argv, std::atoi(argv[2]), std::strtoul(argv[3], nullptr, 10));
-    // A sound output that hangs fails its test in two minutes rather than five.
-    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "120000");
+    // A sound output that hangs fails its test in four minutes rather than five (200 plays at the
+    // real pace take less than two).
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "240000");
     QCoreApplication app(argc, argv);
     SoundTest test;
     QTEST_SET_MAIN_SOURCE_PATH
