@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
 #include <QTextDocument>
+#include <QTextOption>
+#include <QPainter>
 #include <QVariantAnimation>
 #include <array>
 #include <optional>
