@@ -7,14 +7,33 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <cmath>
 
 QString CommandLinePath(const QStringList& arguments) {
     QString path = arguments.join(QLatin1Char(' '));
     path.remove(QLatin1Char('"'));
     return path;
+}
+
+bool WantsKoreanDialogs(const QStringList& uiLanguages) {
+    if (uiLanguages.isEmpty()) return false;
+    const QString first = uiLanguages.first();
+    return first == QLatin1String("ko") || first.startsWith(QLatin1String("ko-")) || first.startsWith(QLatin1String("ko_")) ||
+           first.startsWith(QLatin1String("ko."));
+}
+
+QTranslator* InstallQtTranslations(const QStringList& uiLanguages) {
+    if (!WantsKoreanDialogs(uiLanguages)) return nullptr;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    // "qt_ko" gathers the catalogues of every Qt module (qtbase_ko, qtmultimedia_ko, ...).
+    if (!translator->load(QStringLiteral("qt_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 RunningCopyLock::RunningCopyLock(const QString& folder) {

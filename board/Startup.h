@@ -10,6 +10,7 @@
 
 class Dialogs;
 class QLockFile;
+class QTranslator;
 class frmGame;
 
 // The path named on the command line: everything after the program's name is one path (words
@@ -61,6 +62,15 @@ private:
     int speed_ = 350;
     std::unique_ptr<frmGame> window_;
 };
+
+// Whether Qt's own dialogs (the Yes/No/OK/Cancel buttons, the file dialogs) should speak Korean:
+// the user's first interface language (QLocale::uiLanguages(), which follows $LANGUAGE, then the
+// locale) is Korean.
+bool WantsKoreanDialogs(const QStringList& uiLanguages);
+// Installs Qt's Korean translations (Debian's qt6-translations-l10n) on the application when
+// WantsKoreanDialogs(uiLanguages); returns the installed translator (deleting it removes it), or
+// null when none was wanted or the catalogue is missing.
+QTranslator* InstallQtTranslations(const QStringList& uiLanguages);
 
 // The message of a game folder without its database.
 inline constexpr const char* MissingDatabaseMessage =

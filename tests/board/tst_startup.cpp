@@ -13,11 +13,15 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -68,6 +72,8 @@ private slots:
     void exportFolder();
     void secondCopyInProcess();
     void secondCopyEndsAtOnce();
+    void koreanDialogs_data();
+    void koreanDialogs();
 };
 
 void TstStartup::initTestCase() {
@@ -299,6 +305,42 @@ void TstStartup::secondCopyEndsAtOnce() {
     QCOMPARE(third->state(), QProcess::Running);
     third->kill();
     QVERIFY(third->waitForFinished(10000));
+}
+
+void TstStartup::koreanDialogs_data() {
+    QTest::addColumn<QStringList>("languages"); // the user's interface languages, first preferred
+    QTest::addColumn<bool>("korean");
+    QTest::newRow("Korean") << QStringList{QStringLiteral("ko-KR"), QStringLiteral("ko")} << true;
+    QTest::newRow("Korean without a country") << QStringList{QStringLiteral("ko")} << true;
+    QTest::newRow("Korean as a locale name") << QStringList{QStringLiteral("ko_KR.UTF-8")} << true;
+    QTest::newRow("English first, Korean second") << QStringList{QStringLiteral("en-US"), QStringLiteral("ko")} << false;
+    QTest::newRow("the C locale") << QStringList{QStringLiteral("C")} << false;
+    QTest::newRow("none") << QStringList() << false;
+}
+
+void TstStartup::koreanDialogs() {
+    QFETCH(QStringList, languages);
+    QFETCH(bool, korean);
+    QCOMPARE(WantsKoreanDialogs(languages), korean);
+    // Qt's own buttons and file dialog, translated from Debian's catalogue once it is installed.
+    auto buttons = [] {
+        QMessageBox box(QMessageBox::Question, Title, QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    const QStringList english = buttons();
+    QTranslator* installed = InstallQtTranslations(languages);
+    QCOMPARE(installed != nullptr, korean);
+    const QStringList shown = buttons();
+    const QString lookIn = QFileDialog::tr("Look in:");
+    delete installed; // removes it from the application again
+    if (!korean) {
+        QCOMPARE(shown, english);
+        return;
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("예(&Y)"), QStringLiteral("아니요(&N)"), QStringLiteral("취소")}));
+    QVERIFY2(lookIn != QStringLiteral("Look in:"), qPrintable(lookIn)); // the file dialog too
+    QCOMPARE(buttons(), english);
 }
 
 // The viewer as a process of its own, for the running-copy cases.
