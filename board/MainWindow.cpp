@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QMenu>
@@ -313,11 +314,29 @@ void frmGame::openRecordCommand() {
     }
     const QString path = dialogs_.openFile(this, RecordFileTitle, folders_.DownloadDir, RecordFileFilter);
     if (path.isEmpty()) return;
+    openRecordFile(QFile::encodeName(path));
+}
+
+// The open command's file, named by its bytes, in the info panel.
+void frmGame::openRecordFile(const QByteArray& path) {
     GameRecord record;
-    if (!ReadRecordFile(path, record)) return; // not a record file: nothing happens
+    if (!ReadRecordFile(QFile::decodeName(path), record)) return; // not a record file: nothing happens
     record_ = record;
     scene_->setEmblemVisible(false);
     func_ZiviOpen();
+}
+
+void frmGame::openFromSecondStart(const QByteArray& path) {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (path.isEmpty()) return;
+    if (replay_->running()) {
+        dialogs_.information(this, folders_.Title, ReplayRunningMessage);
+        return;
+    }
+    openRecordFile(path);
 }
 
 void frmGame::openRecordAtStart(const GameRecord& record) {

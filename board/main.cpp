@@ -23,6 +23,8 @@ int main(int argc, char* argv[]) {
     DesktopDialogs dialogs;
     ViewerStartup startup;
     startup.arguments = QCoreApplication::arguments().mid(1);
+    // What the application left of the command line, as bytes.
+    for (int i = 1; i < argc; ++i) startup.rawArguments.append(QByteArray(argv[i]));
     startup.programFile = QCoreApplication::applicationFilePath();
     int exitCode = 0;
     const std::unique_ptr<Viewer> viewer = Viewer::start(startup, dialogs, &exitCode);
