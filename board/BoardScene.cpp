@@ -376,6 +376,7 @@ struct BoardScene::Items {
     QGraphicsSimpleTextItem* noticeText = nullptr;
     QGraphicsSimpleTextItem* waitText = nullptr;
     QPushButton* soundButton = nullptr;
+    std::vector<QGraphicsProxyWidget*> menuButtons;
     qreal topZ = ZCards;
     QList<QAbstractAnimation*> running;
 
@@ -595,6 +596,7 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
         QGraphicsProxyWidget* proxy = addWidget(button);
         proxy->setPos(b.at.topLeft());
         proxy->setZValue(ZMenu);
+        d->menuButtons.push_back(proxy);
         if (b.id == MenuButton::Sound) d->soundButton = button;
     }
 }
@@ -1118,6 +1120,10 @@ void BoardScene::setNotice(const QString& text) {
 }
 
 QString BoardScene::notice() const { return d->notice->isVisible() ? d->noticeText->text() : QString(); }
+
+void BoardScene::setMenuButtonsVisible(bool visible) {
+    for (QGraphicsProxyWidget* b : d->menuButtons) b->setVisible(visible);
+}
 
 void BoardScene::setSoundCaption(const QString& caption) {
     if (d->soundButton) d->soundButton->setText(caption);

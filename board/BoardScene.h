@@ -103,6 +103,9 @@ public:
     void setNotice(const QString& text);
     QString notice() const;
 
+    // The menu buttons shown (the window) or left out (a picture of the board).
+    void setMenuButtonsVisible(bool visible);
+
     // The sound button's caption ("소리켬" / "소리끔").
     void setSoundCaption(const QString& caption);
 

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace {
@@ -446,7 +447,10 @@ void frmGame::savePicture(bool animated) {
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("_"));
     if (name.isEmpty()) name = QStringLiteral("gibo");
-    const QString proposed = folders_.ExportDir + name + (animated ? QStringLiteral(".gif") : QStringLiteral("-%1.png").arg(move));
+    // In the user's pictures folder (the export folder when there is none).
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    folder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder + QLatin1Char('/') : folders_.ExportDir;
+    const QString proposed = folder + name + (animated ? QStringLiteral(".gif") : QStringLiteral("-%1.png").arg(move));
     const QString file = dialogs_.saveFile(this, folders_.Title, proposed,
                                            animated ? QStringLiteral("GIF (*.gif)") : QStringLiteral("PNG (*.png)"));
     if (file.isEmpty()) return;
