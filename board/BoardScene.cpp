@@ -43,7 +43,13 @@ constexpr QRect MissionTitleRect(0, 92, 210, 18); // inside the mission box
 constexpr QPoint MissionMarkAt(127, 24);          // inside the mission box, over the rate
 constexpr QPoint WaitPanelAt(150, 250);
 constexpr QSize WaitPanelSize(300, 64);
-constexpr QPoint NextDeckCardAt(272, 172); // between the two upper middle slots, above the deck
+// The deck's next card, face up on the deck and a little right of and below its top card: the
+// gaps between the deck and the table's places are narrower than a card, so there it is clear of
+// every place and pile.
+constexpr QPoint NextDeckCardAt(282, 256);
+// The upper player's hand, open, at the cards' own size in a band over his captured pi row.
+constexpr QPoint OpenHandAt(2, 2);
+constexpr int OpenHandStep = 38, OpenHandMargin = 4;
 
 // Z order: the board's own pictures, then the cards (raised one above another as they move), then
 // the overlays and panels.
@@ -212,10 +218,18 @@ struct PictureSet {
     QImage board;
     std::vector<QImage> cardCells;     // the 60 cells of the card sheet
     std::vector<QImage> goPictures;    // go counts 1-9, effects 10-13
+    QImage turnPictures[3];            // effects 14-16: sweep, 따닥, pi taken
     std::vector<QPixmap> missionFrames;
     std::vector<QPixmap> shufflePictures;
     QImage missionRates, tong, waveOk, flash, emblem;
     QPixmap back, bombCard, ppeokMark[2], voiceIcon[2], burst[4], leader, result, missionMark[2];
+
+    // Effect picture n (a go count 1-9 or an EffectPicture); null when there is none.
+    QImage effectPicture(int n) const {
+        if (n >= 1 && n <= int(goPictures.size())) return goPictures[size_t(n - 1)];
+        if (n >= FirstOwnEffectPicture && n <= LastEffectPicture) return turnPictures[n - FirstOwnEffectPicture];
+        return {};
+    }
 
     QPixmap cell(int image) const { // image n of the card sheet is cell n - 1
         return image >= 1 && image <= int(cardCells.size()) ? toPixmap(cardCells[size_t(image - 1)]) : QPixmap();
@@ -224,6 +238,7 @@ struct PictureSet {
 
 const char* const BurstNames[4] = {zivi::art::kBombBurst1, zivi::art::kBombBurst2, zivi::art::kBombBurst3,
                                    zivi::art::kBombBurst4};
+const char* const TurnPictureNames[3] = {zivi::art::kSweep, zivi::art::kTtadak, zivi::art::kPiTaken};
 
 PictureSet loadPictures(const ImageFiles& files) {
     PictureSet p;
@@ -248,6 +263,7 @@ PictureSet loadPictures(const ImageFiles& files) {
     p.voiceIcon[1] = QPixmap(QString::fromLatin1(zivi::art::kVoiceFemale));
     for (int i = 0; i < 4; ++i) p.burst[i] = QPixmap(QString::fromLatin1(BurstNames[i]));
     p.flash = QImage(QString::fromLatin1(zivi::art::kFlash));
+    for (int i = 0; i < 3; ++i) p.turnPictures[i] = QImage(QString::fromLatin1(TurnPictureNames[i]));
     p.emblem = QImage(QString::fromLatin1(zivi::art::kEmblem));
     p.leader = QPixmap(QString::fromLatin1(zivi::art::kLeader));
     p.result = QPixmap::fromImage(loadImage(files.Result));
@@ -316,6 +332,7 @@ PictureSet loadDoubleSize(const ImageFiles& files, const PictureSet& single) {
         return two.isNull() ? one : two;
     };
     p.flash = compiledImage(zivi::art::kFlash, single.flash);
+    for (int i = 0; i < 3; ++i) p.turnPictures[i] = compiledImage(TurnPictureNames[i], single.turnPictures[i]);
     p.emblem = compiledImage(zivi::art::kEmblem, single.emblem);
     p.leader = compiled(zivi::art::kLeader, single.leader);
     p.result = pixmap(loadImage(files.Result), single.result);
@@ -344,7 +361,7 @@ struct BoardScene::Items {
     std::array<int, CardCount> markOf;  // the ppeok mark's player over each card, -1 none
     std::array<std::array<BombShown, BombImages>, 2> bombShown{};
     int voiceOf[2] = {-1, -1}; // the voice icon of each player: 0 male, 1 female, -1 none yet
-    int effectPicture = -1;    // the effect sprite's picture (index into goPictures), -1 none
+    int effectPicture = -1;    // the effect sprite's picture (a go count or EffectPicture), -1 none
     int shufflePicture = 0;    // 1 or 2 once shown
     int missionFrame = 0;      // the mission box's frame (1-6), 0 none yet
     std::optional<act::MissionShow> missionShow; // the cards and rate drawn over it
@@ -376,11 +393,16 @@ struct BoardScene::Items {
     QGraphicsSimpleTextItem* peekCaption = nullptr;
     int peekCard = -1;
     bool opponentOpen = false;
+    QGraphicsRectItem* openHand = nullptr; // the band of the open upper hand
+    std::vector<QGraphicsPixmapItem*> openHandCards;
+    std::vector<std::pair<int, QRectF>> openHandShown; // what it shows: card (-1 a bomb card) and place
+    int upperBombCards = 0; // the bomb cards the upper player holds (never drawn in his hand)
     QGraphicsSimpleTextItem* resultNote = nullptr;
     QGraphicsRectItem* notice = nullptr;
     QGraphicsSimpleTextItem* noticeText = nullptr;
     QGraphicsSimpleTextItem* waitText = nullptr;
     QPushButton* soundButton = nullptr;
+    std::vector<QGraphicsProxyWidget*> menuButtons;
     qreal topZ = ZCards;
     QList<QAbstractAnimation*> running;
 
@@ -554,6 +576,17 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     d->peekCaption->setBrush(yellow);
     d->peekCaption->setFont(labelFont(11));
     d->peekCaption->setPos(0, -14);
+    d->openHand = addRect(QRectF(0, 0, 2 * OpenHandMargin + HandPlaces * OpenHandStep - 2, size::CardH + 2 * OpenHandMargin),
+                          QPen(QColor(230, 200, 90), 1.5), QColor(10, 14, 30, 225));
+    d->openHand->setPos(OpenHandAt);
+    d->openHand->setZValue(ZOverlay - 3);
+    d->openHand->hide();
+    for (int i = 0; i < HandPlaces; ++i) {
+        auto* c = new QGraphicsPixmapItem(d->openHand);
+        c->setPos(OpenHandMargin + i * OpenHandStep, OpenHandMargin);
+        c->setTransformationMode(Qt::SmoothTransformation);
+        d->openHandCards.push_back(c);
+    }
     d->notice = addRect(QRectF(0, 0, 340, 26), QPen(Qt::NoPen), QColor(0, 0, 0, 170));
     d->notice->setPos(120, 128);
     d->notice->setZValue(ZWait - 1);
@@ -596,6 +629,7 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
         QGraphicsProxyWidget* proxy = addWidget(button);
         proxy->setPos(b.at.topLeft());
         proxy->setZValue(ZMenu);
+        d->menuButtons.push_back(proxy);
         if (b.id == MenuButton::Sound) d->soundButton = button;
     }
 }
@@ -642,8 +676,7 @@ void BoardScene::showPictures() {
             d->bombs[size_t(pl)][size_t(i)]->setPixmap(d->bombPicture(d->bombShown[size_t(pl)][size_t(i)]));
     d->flash->setPicture(p.flash);
     d->emblem->setPicture(p.emblem);
-    if (d->effectPicture >= 0 && d->effectPicture < int(p.goPictures.size()))
-        d->effect->setPicture(p.goPictures[size_t(d->effectPicture)]);
+    if (const QImage effect = p.effectPicture(d->effectPicture); !effect.isNull()) d->effect->setPicture(effect);
     d->leader->setPixmap(p.leader);
     for (int pl = 0; pl < 2; ++pl)
         if (d->voiceOf[pl] >= 0) d->voiceIcons[size_t(pl)]->setPixmap(p.voiceIcon[d->voiceOf[pl]]);
@@ -661,6 +694,7 @@ void BoardScene::showPictures() {
     if (d->result->isVisible()) showResultPanel(true);
     if (d->commonShown && d->common->isVisible()) showCommonPanel(*d->commonShown);
     if (d->peekCard >= 0) d->peek->setPixmap(d->cell(Items::faceImage(d->peekCard)));
+    showOpenHand();
     RenewDropShadows(this, p.board);
 }
 
@@ -727,6 +761,8 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
     setResultNote(QString());
     setNotice(QString());
     setNextDeckCard(-1);
+    d->upperBombCards = 0;
+    showOpenHand();
 }
 
 void BoardScene::setEmblemVisible(bool visible) { d->emblem->setVisible(visible); }
@@ -749,6 +785,7 @@ void BoardScene::placeCard(int card, int x, int y, bool faceDown) {
     if (faceDown) c->setFaceUp(false);
     c->show();
     raise(c);
+    showOpenHand();
 }
 
 void BoardScene::showCardFace(int card) {
@@ -775,6 +812,7 @@ QAbstractAnimation* BoardScene::moveCard(const act::MoveCard& m, int ms) {
             d->flash->show();
         }
         if (m.faceUp) c->setFaceUp(true);
+        showOpenHand();
     };
     if (ms <= 0) {
         arrive();
@@ -805,6 +843,7 @@ QAbstractAnimation* BoardScene::dealGroup(const act::DealGroup& g, int ms) {
             c->show();
             raise(c);
         }
+        showOpenHand();
     };
     if (ms <= 0) {
         arrive();
@@ -839,14 +878,16 @@ void BoardScene::markPpeok(int card, int player) {
 void BoardScene::showEffect(const act::Effect& e) {
     // A go picture (over no card) of a count beyond nine shows the last go picture: the pictures
     // after it are the card effects.
+    // The viewer's own pictures of what ends a turn follow them.
     int picture = e.picture;
-    if (e.card < 0) picture = std::min(picture, 9);
+    if (!e.ofTurn && e.card < 0) picture = std::min(picture, 9);
+    else if (!e.ofTurn) picture = std::min(picture, int(FirstOwnEffectPicture) - 1);
     d->effect->hide();
-    const PictureSet& p = d->pics();
-    if (picture < 1 || picture > int(p.goPictures.size())) return;
-    d->effectPicture = picture - 1;
+    const QImage img = d->pics().effectPicture(picture);
+    if (img.isNull()) return;
+    d->effectPicture = picture;
     d->effect->setTransparentColor(zivi::art::kMagentaKey);
-    d->effect->setPicture(p.goPictures[size_t(picture - 1)]);
+    d->effect->setPicture(img);
     d->effect->setPos(e.x, e.y);
     d->effect->setSize(QSize(e.w, e.h));
     d->effect->show();
@@ -968,11 +1009,13 @@ void BoardScene::placeBombMarker(const act::BombMarker& b) {
     item->setPos(b.x, b.y);
     item->show();
     raise(item);
+    showOpenHand();
 }
 
 void BoardScene::hideBomb(int image, int player) {
     if (player < 0 || player > 1 || image < 0 || image >= BombImages) return;
     d->bombs[size_t(player)][size_t(image)]->hide();
+    showOpenHand();
 }
 
 QAbstractAnimation* BoardScene::burstBomb(int image, int player, int frameMs) {
@@ -1018,6 +1061,7 @@ bool BoardScene::hideAllCards() {
         any = any || c->isVisible();
         c->hide();
     }
+    showOpenHand();
     return any;
 }
 
@@ -1035,7 +1079,58 @@ void BoardScene::hidePlayerLabels() {
 void BoardScene::setOpponentHandOpen(bool open) {
     d->opponentOpen = open;
     for (CardItem* c : d->cards) c->setSmallOpen(open);
+    showOpenHand();
 }
+
+// The band of the open upper hand shows the cards drawn small (the upper hand) and the upper
+// player's bomb cards, in the hand's order (its two rows, left to right), each at 36 x 55.
+void BoardScene::showOpenHand() {
+    d->openHandShown.clear();
+    if (!d->opponentOpen) {
+        d->openHand->hide();
+        return;
+    }
+    struct InHand {
+        QPointF at;
+        int card;
+        QPixmap face;
+    };
+    std::vector<InHand> hand;
+    for (int c = 0; c < CardCount; ++c) {
+        const CardItem* item = d->cards[size_t(c)];
+        if (item->isVisible() && item->cardSize() == QSize(size::SmallCardW, size::SmallCardH))
+            hand.push_back({item->pos(), c, d->cell(Items::faceImage(c))});
+    }
+    std::stable_sort(hand.begin(), hand.end(), [](const InHand& a, const InHand& b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    for (int i = 0; i < d->upperBombCards; ++i) hand.push_back({QPointF(), -1, d->pics().bombCard});
+    for (size_t i = 0; i < d->openHandCards.size(); ++i) {
+        QGraphicsPixmapItem* item = d->openHandCards[i];
+        item->setVisible(i < hand.size());
+        if (i >= hand.size()) continue;
+        QPixmap face = hand[i].face;
+        if (face.deviceIndependentSize() != QSizeF(size::CardW, size::CardH) && !face.isNull()) {
+            const qreal s = face.devicePixelRatio();
+            face = face.scaled(qRound(size::CardW * s), qRound(size::CardH * s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            face.setDevicePixelRatio(s);
+        }
+        item->setPixmap(face);
+        d->openHandShown.emplace_back(hand[i].card, item->sceneBoundingRect());
+    }
+    d->openHand->setVisible(!hand.empty());
+}
+
+std::vector<std::pair<int, QRectF>> BoardScene::openHand() const { return d->openHandShown; }
+
+void BoardScene::setUpperBombCards(int count) {
+    count = std::clamp(count, 0, BombImages);
+    if (count == d->upperBombCards) return;
+    d->upperBombCards = count;
+    showOpenHand();
+}
+
+QRectF BoardScene::nextDeckCardRect() const { return d->peek->isVisible() ? d->peek->sceneBoundingRect() : QRectF(); }
 
 void BoardScene::setNextDeckCard(int card) {
     d->peekCard = card >= 0 && card < CardCount ? card : -1;
@@ -1065,8 +1160,16 @@ void BoardScene::setNotice(const QString& text) {
 
 QString BoardScene::notice() const { return d->notice->isVisible() ? d->noticeText->text() : QString(); }
 
+void BoardScene::setMenuButtonsVisible(bool visible) {
+    for (QGraphicsProxyWidget* b : d->menuButtons) b->setVisible(visible);
+}
+
 void BoardScene::setSoundCaption(const QString& caption) {
     if (d->soundButton) d->soundButton->setText(caption);
+}
+
+int UpperBombCards(const HandState& s) {
+    return int(std::count(s.View.BombTag[1].begin(), s.View.BombTag[1].end(), int16_t(1)));
 }
 
 // ---- the engine's state at once ----
@@ -1164,6 +1267,8 @@ void BoardScene::snapTo(const HandState& s) {
     for (int i = 0; i < 2; ++i) d->missionMarks[i]->setVisible(s.View.ResultMark == i);
     d->missionBox->setVisible(!s.View.MissionHidden);
     d->emblem->setVisible(s.View.OpenSpriteShown);
+    d->upperBombCards = UpperBombCards(s);
+    showOpenHand();
 }
 
 // ---- what the board shows now ----
@@ -1186,6 +1291,7 @@ bool BoardScene::resultPanelVisible() const { return d->result->isVisible(); }
 bool BoardScene::waitPanelVisible() const { return d->wait->isVisible(); }
 bool BoardScene::commonPanelVisible() const { return d->common->isVisible(); }
 bool BoardScene::effectVisible() const { return d->effect->isVisible(); }
+int BoardScene::effectShown() const { return d->effect->isVisible() ? d->effectPicture : -1; }
 bool BoardScene::emblemVisible() const { return d->emblem->isVisible(); }
 bool BoardScene::missionBoxVisible() const { return d->missionBox->isVisible(); }
 QPointF BoardScene::replayAgainPos() const { return d->again->sceneBoundingRect().center(); }

@@ -18,6 +18,9 @@ class QAbstractAnimation;
 class QGraphicsProxyWidget;
 class CardItem;
 
+// The bomb cards the upper player holds (got by a bomb, not yet played).
+int UpperBombCards(const HandState& s);
+
 class BoardScene : public QGraphicsScene {
     Q_OBJECT
 public:
@@ -82,17 +85,27 @@ public:
     void hidePlayerLabels();
 
     // ---- study aids ----
-    // The upper player's hand drawn face up (at its small size).
+    // The upper player's hand drawn face up: at its small size in its place and, readable, at the
+    // cards' own 36 x 55 in a band over his captured pi row, his bomb cards too.
     void setOpponentHandOpen(bool open);
-    // The deck's next card shown face up beside the deck; -1 hides it.
+    // What that band shows: each card (-1: a bomb card) with its place on the board.
+    std::vector<std::pair<int, QRectF>> openHand() const;
+    // The bomb cards the upper player holds now (UpperBombCards of the state).
+    void setUpperBombCards(int count);
+    // The deck's next card shown face up on the deck, clear of every table place and pile; -1
+    // hides it.
     void setNextDeckCard(int card);
     int nextDeckCard() const;
+    QRectF nextDeckCardRect() const; // empty when hidden
     // A quiet line at the foot of the result panel's text; empty removes it.
     void setResultNote(const QString& text);
     QString resultNote() const;
     // A line over the table (a replay that ends without a settlement); empty hides it.
     void setNotice(const QString& text);
     QString notice() const;
+
+    // The menu buttons shown (the window) or left out (a picture of the board).
+    void setMenuButtonsVisible(bool visible);
 
     // The sound button's caption ("소리켬" / "소리끔").
     void setSoundCaption(const QString& caption);
@@ -108,6 +121,8 @@ public:
     bool waitPanelVisible() const;
     bool commonPanelVisible() const;
     bool effectVisible() const;
+    // The effect picture shown now (a go count 1-9 or an EffectPicture), -1 none.
+    int effectShown() const;
     bool emblemVisible() const;
     bool missionBoxVisible() const;
     // The middle of the result panel's "다시 보기" button, on the board.
@@ -135,4 +150,5 @@ private:
     std::unique_ptr<Items> d;
     void raise(QGraphicsItem* item);
     void showPictures();
+    void showOpenHand();
 };

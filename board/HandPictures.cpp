@@ -11,6 +11,22 @@
 namespace {
 
 constexpr int FinalHoldMs = 5000;
+// The ad box of the board picture (the window's ad panel covers it), from the mission box's foot to
+// the lower panel's head: a picture shows plain wood there, the row just above it repeated.
+constexpr QRect AdBox(586, 257, 214, 197);
+
+// The board as a picture shows it: no menu buttons (set by the caller), no empty ad box.
+QImage renderBoard(BoardScene& board) {
+    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
+    }
+    const QRgb* wood = reinterpret_cast<const QRgb*>(img.constScanLine(AdBox.top() - 1)) + AdBox.left();
+    for (int y = AdBox.top(); y <= AdBox.bottom(); ++y)
+        std::copy(wood, wood + AdBox.width(), reinterpret_cast<QRgb*>(img.scanLine(y)) + AdBox.left());
+    return img;
+}
 // The colour that marks a pixel left as the frame before showed it.
 constexpr QRgb Unchanged = 0xff03fe07;
 
@@ -38,12 +54,7 @@ struct Recorder {
     QImage shown; // the board as the last frame left it
     QImage first;
 
-    QImage render() const {
-        QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
-        QPainter p(&img);
-        board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
-        return img;
-    }
+    QImage render() const { return renderBoard(board); }
     // Time passes: what the board shows now stays for `ms`.
     void hold(int ms) {
         if (ms <= 0) return;
@@ -76,11 +87,9 @@ QImage BoardPicture(const GameRecord& record, const AppFolders& folders, int mov
     session.load(record);
     session.seek(move < 0 ? session.moveCount() : std::min(move, session.moveCount()));
     BoardScene board(folders);
+    board.setMenuButtonsVisible(false);
     board.snapTo(session.state());
-    QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
-    QPainter p(&img);
-    board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
-    return img;
+    return renderBoard(board);
 }
 
 HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, int from, int to) {
@@ -89,19 +98,16 @@ HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, i
     session.load(record);
     const int last = to < 0 ? session.moveCount() : std::min(to, session.moveCount());
     BoardScene board(folders);
+    board.setMenuButtonsVisible(false);
     TimelinePlayer player(&board, nullptr);
     player.setTimeScale(0);
     Recorder rec{board, {}, {}, {}};
     QObject::connect(&player, &TimelinePlayer::actionShown, [&](int ms) { rec.hold(ms); });
 
-    if (from > 0) {
-        session.seek(std::min(from, session.moveCount()));
-        board.snapTo(session.state());
-        rec.hold(timings::MoveIntervalMs);
-    } else {
-        rec.hold(timings::MoveIntervalMs); // the idle board, a moment
-        player.play(session.timeline().stepActions(0));
-    }
+    // The first frame is the board after the deal (or after move `from`), never the idle board.
+    session.seek(std::min(std::max(from, 0), session.moveCount()));
+    board.snapTo(session.state());
+    rec.hold(timings::MoveIntervalMs);
     session.clearTimeline();
     while (session.movesPerformed() < last && session.next()) {
         rec.hold(timings::MoveIntervalMs);
@@ -109,13 +115,21 @@ HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, i
         session.clearTimeline();
     }
     rec.hold(FinalHoldMs);
+    // A settled hand ends on its result panel, then on the board without it.
+    QImage settled;
+    if (board.resultPanelVisible()) {
+        settled = rec.shown;
+        board.showResultPanel(false);
+        rec.hold(FinalHoldMs);
+    }
 
-    // One palette for the whole hand, from its first and its last board.
-    QImage mosaic(BoardScene::Width, BoardScene::Height * 2, QImage::Format_RGB32);
+    // One palette for the whole hand, from its first and its last boards.
+    QImage mosaic(BoardScene::Width, BoardScene::Height * (settled.isNull() ? 2 : 3), QImage::Format_RGB32);
     {
         QPainter p(&mosaic);
         p.drawImage(0, 0, rec.first);
         p.drawImage(0, BoardScene::Height, rec.shown);
+        if (!settled.isNull()) p.drawImage(0, 2 * BoardScene::Height, settled);
     }
     const QByteArray bytes =
         zivi::art::EncodeAnimatedGif(QSize(BoardScene::Width, BoardScene::Height), rec.frames, mosaic, Unchanged);

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 namespace {
@@ -353,11 +355,29 @@ void frmGame::openRecordCommand() {
     }
     const QString path = dialogs_.openFile(this, RecordFileTitle, folders_.DownloadDir, RecordFileFilter);
     if (path.isEmpty()) return;
+    openRecordFile(QFile::encodeName(path));
+}
+
+// The open command's file, named by its bytes, in the info panel.
+void frmGame::openRecordFile(const QByteArray& path) {
     GameRecord record;
-    if (!ReadRecordFile(path, record)) return; // not a record file: nothing happens
+    if (!ReadRecordFileAt(path, record)) return; // not a record file: nothing happens
     record_ = record;
     scene_->setEmblemVisible(false);
     func_ZiviOpen();
+}
+
+void frmGame::openFromSecondStart(const QByteArray& path) {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (path.isEmpty()) return;
+    if (replay_->running()) {
+        dialogs_.information(this, folders_.Title, ReplayRunningMessage);
+        return;
+    }
+    openRecordFile(path);
 }
 
 void frmGame::openRecordAtStart(const GameRecord& record) {
@@ -469,7 +489,10 @@ void frmGame::savePicture(bool animated) {
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("_"));
     if (name.isEmpty()) name = QStringLiteral("gibo");
-    const QString proposed = folders_.ExportDir + name + (animated ? QStringLiteral(".gif") : QStringLiteral("-%1.png").arg(move));
+    // In the user's pictures folder (the export folder when there is none).
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    folder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder + QLatin1Char('/') : folders_.ExportDir;
+    const QString proposed = folder + name + (animated ? QStringLiteral(".gif") : QStringLiteral("-%1.png").arg(move));
     const QString file = dialogs_.saveFile(this, folders_.Title, proposed,
                                            animated ? QStringLiteral("GIF (*.gif)") : QStringLiteral("PNG (*.png)"));
     if (file.isEmpty()) return;

@@ -53,6 +53,10 @@ public:
     // Start-up with a record file accepted from the command line: it becomes the current record,
     // the info panel shows it and the emblem is hidden.
     void openRecordAtStart(const GameRecord& record);
+    // A later start of the viewer named a file (`path`: its name's bytes as that command line gave
+    // them; empty: none): the window comes to the front and opens the file as the open command
+    // opens the one chosen in its dialog.
+    void openFromSecondStart(const QByteArray& path);
 
     // A row of the record list chosen: ignored while a replay runs; otherwise the row becomes the
     // current record and the info panel shows it (own or other mode by its id) with the buttons of
@@ -103,6 +107,7 @@ private:
     void showOnlineRecord(const QString& path);
     InfoMode ownerMode() const;
     void showRecord(InfoMode mode, std::optional<qint64> listRow);
+    void openRecordFile(const QByteArray& path);
     void startReplay();
     void savePicture(bool animated);
     void saveAndStart();

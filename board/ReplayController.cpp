@@ -308,6 +308,7 @@ void ReplayController::showPosition() {
     const HandState& s = d->session.state();
     const bool deckLeft = s.Round.DeckTop < s.Round.DeckEnd;
     d->scene->setNextDeckCard(d->deckPeek && deckLeft ? s.Round.Deck[size_t(s.Round.DeckTop)] : -1);
+    d->scene->setUpperBombCards(UpperBombCards(s));
     d->scene->setResultNote(d->session.settled() ? RecordCheck(d->record, s) : QString());
     emit positionChanged(d->session.movesPerformed());
 }

@@ -8,8 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTranslator>
 #include <cmath>
 
 QString CommandLinePath(const QStringList& arguments) {
@@ -22,6 +31,23 @@ QByteArray CommandLinePath(const QList<QByteArray>& arguments) {
     QByteArray path = arguments.join(' ');
     path.replace("\"", "");
     return path;
+}
+
+bool WantsKoreanDialogs(const QStringList& uiLanguages) {
+    if (uiLanguages.isEmpty()) return false;
+    const QString first = uiLanguages.first();
+    return first == QLatin1String("ko") || first.startsWith(QLatin1String("ko-")) || first.startsWith(QLatin1String("ko_")) ||
+           first.startsWith(QLatin1String("ko."));
+}
+
+QTranslator* InstallQtTranslations(const QStringList& uiLanguages) {
+    if (!WantsKoreanDialogs(uiLanguages)) return nullptr;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    // "qt_ko" gathers the catalogues of every Qt module (qtbase_ko, qtmultimedia_ko, ...).
+    if (!translator->load(QStringLiteral("qt_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 RunningCopyLock::RunningCopyLock(const QString& folder) {
@@ -46,6 +72,84 @@ RunningCopyLock::~RunningCopyLock() = default;
 
 bool RunningCopyLock::tryLock() { return lock_->isLocked() || lock_->tryLock(0); }
 
+QString RunningCopyLock::socketName() const {
+    QString name = file_;
+    if (name.endsWith(QLatin1String(".lock"))) name.chop(5);
+    return name + QStringLiteral(".socket");
+}
+
+// ---- the hand-over of a later start's command line ----
+
+namespace {
+
+// What a later start sends: a mark, then the words' bytes.
+constexpr quint32 HandOverMark = 0x7a495631; // "zIV1"
+// More than any command line holds: a longer message is no hand-over.
+constexpr qint64 MaxHandOver = 1 << 20;
+
+} // namespace
+
+bool HandOverToRunningCopy(const QString& socketName, const QList<QByteArray>& arguments, int timeoutMs) {
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << HandOverMark << arguments;
+    }
+    // No window exists yet in this copy: it may wait here, blocking.
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        QLocalSocket socket;
+        socket.connectToServer(socketName);
+        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            socket.write(message);
+            const bool sent = socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))) ||
+                              socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+            return sent;
+        }
+        QThread::msleep(50); // a copy still starting has not opened its door yet
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+RunningCopyDoor::RunningCopyDoor(const QString& socketName, QObject* parent) : QObject(parent), name_(socketName) {}
+
+RunningCopyDoor::~RunningCopyDoor() = default;
+
+bool RunningCopyDoor::open() {
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // The running copy's mark is ours: a socket left there belongs to a copy that no longer runs.
+    QLocalServer::removeServer(name_);
+    if (!server_->listen(name_)) return false;
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            auto* received = new QByteArray;
+            connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+            auto take = [socket, received] {
+                *received += socket->readAll();
+                if (received->size() > MaxHandOver) socket->abort();
+            };
+            connect(socket, &QLocalSocket::readyRead, socket, take);
+            // The whole message has come once the later start has closed its end.
+            connect(socket, &QLocalSocket::disconnected, this, [this, take, received] {
+                take();
+                if (received->size() > MaxHandOver) return;
+                QDataStream in(*received);
+                in.setVersion(QDataStream::Qt_6_0);
+                quint32 mark = 0;
+                QList<QByteArray> arguments;
+                in >> mark >> arguments;
+                if (in.status() == QDataStream::Ok && mark == HandOverMark) emit handedOver(arguments);
+            });
+        }
+    });
+    return true;
+}
+
 Viewer::~Viewer() = default;
 
 std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dialogs, int* exitCode) {
@@ -63,9 +167,15 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
     GameRecord record;
     const bool opened = !path.isEmpty() && ReadRecordFileAt(path, record);
 
-    // One running copy: a second one ends at once, saying nothing, and leaves its file unopened.
+    // One running copy: a later one hands its command line to it and ends, saying nothing.
     v->lock_ = std::make_unique<RunningCopyLock>(startup.lockFolder);
-    if (!v->lock_->tryLock()) return end(0);
+    if (!v->lock_->tryLock()) {
+        QList<QByteArray> words = startup.rawArguments;
+        if (words.isEmpty())
+            for (const QString& a : startup.arguments) words.append(QFile::encodeName(a));
+        HandOverToRunningCopy(v->lock_->socketName(), words);
+        return end(0);
+    }
 
     v->urls_ = MakeServerUrls(ReadServerBase());
     AppFolders& f = v->folders_;
@@ -93,5 +203,10 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
     v->window_ = std::make_unique<frmGame>(f, v->speed_, dialogs);
     v->window_->show();
     if (opened) v->window_->openRecordAtStart(record);
+    // Later starts knock here: the window comes to the front and opens the file they name.
+    v->door_ = std::make_unique<RunningCopyDoor>(v->lock_->socketName());
+    QObject::connect(v->door_.get(), &RunningCopyDoor::handedOver, v->window_.get(),
+                     [w = v->window_.get()](const QList<QByteArray>& words) { w->openFromSecondStart(CommandLinePath(words)); });
+    v->door_->open();
     return v;
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     // --help and --version need no display.
@@ -17,6 +18,8 @@ int main(int argc, char* argv[]) {
     AdPanel::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+    // Qt's own dialogs in Korean on a Korean desktop.
+    InstallQtTranslations(QLocale::system().uiLanguages());
     DesktopDialogs dialogs;
     ViewerStartup startup;
     startup.arguments = QCoreApplication::arguments().mid(1);

@@ -22,8 +22,10 @@ constexpr int FlippedBonusX = 153, FlippedBonusY = 300;
 constexpr int DeckX = 285, DeckY = 260;
 // Where every card waits before the deal.
 constexpr float IdleCardX = 258, IdleCardY = 230;
-// The go picture beside a player's hand.
+// The go picture beside a player's hand (and the picture of pi taken by that player).
 constexpr int GoEffectX = 424, GoEffectY0 = 310, GoEffectY1 = 128;
+// The sweep picture over the middle of the table.
+constexpr int SweepEffectX = 232, SweepEffectY = 228;
 // The leader's marker.
 constexpr int LeaderX = 768, LeaderY0 = 459, LeaderY1 = 8;
 // The players' panels: nickname, money and record lines.
@@ -43,6 +45,8 @@ constexpr double StackSound = 0.5;    // after a card lands on a pile with its f
 constexpr double FlipLook = 0.5;      // the flipped card shown before it moves
 constexpr double CardEffect = 0.5;    // a card effect picture
 constexpr double GoEffect = 1.5;      // the go picture
+constexpr double TurnEffect = 0.5;    // a sweep, 따닥 or pi-taken picture
+constexpr double ChongtongShown = 1.5; // the four cards of a 총통 before the result covers them
 constexpr double MissionFrame = 0.1;  // one frame of the mission panel opening or closing
 constexpr double MissionShown = 0.8;  // after the mission is shown
 constexpr double ShakePanel = 2.0;    // the shaken cards shown

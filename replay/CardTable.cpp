@@ -93,6 +93,7 @@ bool Replay::CheckSweep(int player) {
     if (s.Where[2] & MonthCards) return false;
     s.MoveEvents |= EvSweep;
     Sound_Play(Snd::PANSL, false, s.Players[size_t(player)].Voice, 0);
+    ShowTurnEffect(player, EffectPicture::Sweep);
     return true;
 }
 

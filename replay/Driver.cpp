@@ -102,6 +102,20 @@ void Replay::ShowGoNumber(int player, int goCount) {
                        timing::GoEffect});
 }
 
+void Replay::ShowTurnEffect(int player, EffectPicture effect, int card) {
+    if (!recording()) return;
+    int x = place::GoEffectX, y = player == 1 ? place::GoEffectY1 : place::GoEffectY0;
+    if (effect == EffectPicture::Sweep) {
+        x = place::SweepEffectX;
+        y = place::SweepEffectY;
+    } else if (ValidCard(card)) {
+        x = int(s.Cards[size_t(card)].X);
+        y = int(s.Cards[size_t(card)].Y);
+    }
+    record(act::Effect{int16_t(effect), int8_t(player), int16_t(ValidCard(card) ? card : -1), int16_t(x), int16_t(y),
+                       size::EffectW, size::EffectH, timing::TurnEffect, true});
+}
+
 void Replay::PlaceBombMarker(int image, int player, int handSlot) {
     s.View.BombTag[size_t(player)][size_t(image)] = int16_t(player);
     s.View.BombVisible[size_t(player)][size_t(image)] = true;

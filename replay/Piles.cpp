@@ -188,4 +188,5 @@ void Replay::TakePi(int player, int n) {
     packColumn(b, KindPi);
     CountScore(opp);
     fileColumn(opp, KindPi, -1);
+    if (nt > 0) ShowTurnEffect(player, EffectPicture::PiTaken);
 }

@@ -442,6 +442,8 @@ void Replay::makePpeok(Turn& t) {
 // 따닥: the fourth card of the month took the played card's pile.
 void Replay::takeTtadak(Turn& t) {
     const int m = t.mover;
+    // Shown over the four cards of the month before they are taken.
+    if (!lastTurn(m)) ShowTurnEffect(m, EffectPicture::Ttadak, t.F);
     CaptureCard(m, t.F);
     takeCards(t, t.M.cards.data(), t.f);
     if (lastTurn(m)) return;

@@ -145,6 +145,9 @@ public:
     }
     void ShowCardEffect(int player, int card, EffectPicture effect);
     void ShowGoNumber(int player, int goCount);
+    // A short picture of what a turn did (sweep, 따닥, pi taken), heard nowhere: the turn's own
+    // sounds say it; `card` the card it covers for 따닥.
+    void ShowTurnEffect(int player, EffectPicture effect, int card = -1);
     void PlaceBombMarker(int image, int player, int handSlot);
     void SetLabel(LabelId id, int player, const QString& text, bool visible = true);
 

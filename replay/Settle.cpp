@@ -184,5 +184,7 @@ void Replay::ShowChongtong(int, int month) {
         record(box);
     }
     Sound_Play(Snd::CHONG, true, QChar(), timing::CardSound);
+    // The four cards stay long enough to be seen, heard or not, before the result covers them.
+    Pause(timing::ChongtongShown);
     hideCommonPanel();
 }

@@ -28,13 +28,18 @@ enum class LabelId : uint8_t {
 };
 constexpr int LabelIdCount = 12;
 
-// The effect pictures: a go count 1-9 beside the hand, or one of four over a card.
+// The effect pictures: a go count 1-9 beside the hand, one of four over a card, or one of the
+// viewer's own pictures of what ends a turn.
 enum class EffectPicture : int16_t {
-    Kiss = 10,     // 쪽
-    Ppeok = 11,    // 뻑
-    Bomb = 12,     // a bomb of three
-    PileTaken = 13 // a pile of three taken
+    Kiss = 10,      // 쪽
+    Ppeok = 11,     // 뻑
+    Bomb = 12,      // a bomb of three
+    PileTaken = 13, // a pile of three taken
+    Sweep = 14,     // 싹쓸이: over the middle of the table
+    Ttadak = 15,    // 따닥: over the card
+    PiTaken = 16    // pi taken from the other player: beside the taker's hand
 };
+constexpr int16_t FirstOwnEffectPicture = 14, LastEffectPicture = 16;
 constexpr int16_t GoPicture(int goCount) { return int16_t(goCount); }
 
 // What the common box shows.
@@ -87,6 +92,7 @@ struct Effect {
     int16_t card = -1;
     int16_t x = 0, y = 0, w = 0, h = 0;
     double seconds = 0;
+    bool ofTurn = false; // one of the pictures of what ends a turn (Sweep, Ttadak, PiTaken)
 };
 // A label's text and visibility; hasPos: moved to (x, y). For a nickname, maleVoice shows the
 // male voice icon beside it.

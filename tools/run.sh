@@ -107,4 +107,8 @@ elif [ -x "$game/zivi-cli" ]; then
 fi
 
 echo "zivi: the demo game folder $game, record $record"
-"$game/zivi" "$record"
+# The viewer's dialogs speak Korean where the desktop's language is Korean (Qt's own buttons and
+# file dialogs follow $LANGUAGE, then the locale). The demo shows the viewer as its Korean users
+# see it, whatever this desktop speaks: LANGUAGE for the viewer alone, which leaves the locale's
+# number, date and character settings as they are.
+LANGUAGE=ko "$game/zivi" "$record"

@@ -77,7 +77,13 @@ int gif(const QStringList& args) {
             ok = false;
         }
     }
-    if (!ok || file.isEmpty() || out.isEmpty() || (to >= 0 && to < from)) {
+    if (ok && to >= 0 && to < from) {
+        PrintError(QStringLiteral("zivi-cli gif: --to %1 comes before --from %2: the moves run from N to M, N not after M")
+                       .arg(to)
+                       .arg(from));
+        return 2;
+    }
+    if (!ok || file.isEmpty() || out.isEmpty()) {
         PrintError(QStringLiteral("usage: zivi-cli gif FILE --out F.gif [--from N] [--to M]"));
         return 2;
     }

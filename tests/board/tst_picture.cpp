@@ -13,12 +13,19 @@
 
 namespace {
 
-// The board snapped to a record's position after `move` moves, drawn as the viewer draws it.
-QImage snappedTo(BoardScene& board, const GameRecord& record, int move) {
+// Where the board picture has its ad box (the window's ad panel lies over it): a picture of the
+// board shows plain wood there, the row above it repeated.
+const QRect AdBox(586, 257, 214, 197);
+
+// The board snapped to a record's position after `move` moves, drawn as the viewer draws it
+// without its menu buttons (and with its result panel unless `withResult` is false).
+QImage snappedTo(BoardScene& board, const GameRecord& record, int move, bool withResult = true) {
     ReplaySession session;
     session.load(record);
     session.seek(move);
+    board.setMenuButtonsVisible(false);
     board.snapTo(session.state());
+    if (!withResult) board.showResultPanel(false);
     QImage img(BoardScene::Width, BoardScene::Height, QImage::Format_RGB32);
     QPainter painter(&img);
     board.render(&painter, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
@@ -33,7 +40,32 @@ class TstPicture : public QObject {
 private slots:
     void pngIsTheBoardAfterNMoves();
     void gifPlaysTheHand();
+    void gifMovesBackwards();
 };
+
+namespace {
+
+// The board as a picture shows it: the ad box filled with the row above it.
+QImage withoutAdBox(QImage img) {
+    img = img.convertToFormat(QImage::Format_RGB32);
+    for (int y = AdBox.top(); y <= AdBox.bottom(); ++y)
+        for (int x = AdBox.left(); x <= AdBox.right(); ++x) img.setPixel(x, y, img.pixel(x, AdBox.top() - 1));
+    return img;
+}
+
+// The picture outside the ad box equals `expected`; inside it every row is the row above the box.
+void compareWithoutAdBox(const QImage& got, const QImage& expected) {
+    QImage a = got.convertToFormat(QImage::Format_RGB32), b = expected.convertToFormat(QImage::Format_RGB32);
+    for (int y = AdBox.top(); y <= AdBox.bottom(); ++y)
+        for (int x = AdBox.left(); x <= AdBox.right(); ++x) {
+            QCOMPARE(a.pixel(x, y), a.pixel(x, AdBox.top() - 1));
+            a.setPixel(x, y, 0);
+            b.setPixel(x, y, 0);
+        }
+    QCOMPARE(a, b);
+}
+
+} // namespace
 
 void TstPicture::pngIsTheBoardAfterNMoves() {
     QTemporaryDir dir;
@@ -52,7 +84,7 @@ void TstPicture::pngIsTheBoardAfterNMoves() {
         QCOMPARE(got.size(), QSize(800, 575));
         // The same board snapped to the same move, here.
         BoardScene board(gameFolders());
-        QCOMPARE(got.convertToFormat(QImage::Format_RGB32), snappedTo(board, h.record, move));
+        compareWithoutAdBox(got, snappedTo(board, h.record, move));
         // At the end the result panel shows.
         if (move == 99) QCOMPARE(board.resultPanelVisible(), true);
     }
@@ -100,14 +132,48 @@ void TstPicture::gifPlaysTheHand() {
         QImageReader reader(out);
         QVERIFY(reader.supportsAnimation());
         QVERIFY(reader.imageCount() > 10);
-        // Played to its last frame, held for five seconds, it shows the board after move `to`.
-        QImage frame;
-        while (reader.canRead()) frame = reader.read();
-        QCOMPARE(frame.size(), QSize(800, 575));
-        BoardScene board(gameFolders());
-        const double diff = meanDifference(frame, snappedTo(board, h.record, c.to));
+        QList<QImage> frames;
+        while (reader.canRead()) frames << reader.read();
+        QCOMPARE(frames.last().size(), QSize(800, 575));
+        // The first frame is the board after move `from` (after the deal: never the idle board),
+        // without the menu buttons or the empty ad box.
+        BoardScene first(gameFolders());
+        const QImage dealt = withoutAdBox(snappedTo(first, h.record, c.extra.isEmpty() ? 0 : 4));
+        double diff = meanDifference(frames.first(), dealt);
         QVERIFY2(diff < 4.0, qPrintable(QString::number(diff)));
+        QVERIFY(!first.emblemVisible());
+        // Played to its last frame, it shows the board after move `to`; a settled hand first
+        // with its result panel over it, then without.
+        BoardScene board(gameFolders());
+        const QImage end = withoutAdBox(snappedTo(board, h.record, c.to, false));
+        diff = meanDifference(frames.last(), end);
+        QVERIFY2(diff < 4.0, qPrintable(QString::number(diff)));
+        if (c.to == 99) {
+            BoardScene settled(gameFolders());
+            diff = meanDifference(frames[frames.size() - 2], withoutAdBox(snappedTo(settled, h.record, c.to)));
+            QVERIFY2(diff < 4.0, qPrintable(QString::number(diff)));
+            QVERIFY(meanDifference(frames[frames.size() - 2], end) > 4.0);
+        }
+        // No menu button anywhere (they lie right of the upper hand, 491-581 x 8-77).
+        for (const QImage& f : {frames.first(), frames.last()})
+            QVERIFY(meanDifference(f.copy(491, 8, 90, 70), dealt.copy(491, 8, 90, 70)) < 4.0);
     }
+}
+
+// Moves asked for backwards: the command says what is wrong.
+void TstPicture::gifMovesBackwards() {
+    QTemporaryDir dir;
+    RecordGenerator gen(63);
+    const QString file = dir.filePath(QStringLiteral("hand.gbo"));
+    QVERIFY(WriteRecordFile(file, gen.next(2).record));
+    QProcess p;
+    p.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), {QStringLiteral("gif"), file, QStringLiteral("--out"), dir.filePath(QStringLiteral("x.gif")),
+                                                       QStringLiteral("--from"), QStringLiteral("10"), QStringLiteral("--to"), QStringLiteral("5")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("--to 5")) && said.contains(QStringLiteral("--from 10")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.gif"))));
 }
 
 QTEST_MAIN(TstPicture)

@@ -13,11 +13,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -68,6 +73,8 @@ private slots:
     void exportFolder();
     void secondCopyInProcess();
     void secondCopyEndsAtOnce();
+    void koreanDialogs_data();
+    void koreanDialogs();
 };
 
 void TstStartup::initTestCase() {
@@ -237,22 +244,52 @@ void TstStartup::secondCopyInProcess() {
     first.lockFolder = lockFolder();
     std::unique_ptr<Viewer> running = Viewer::start(first, dialogs);
     QVERIFY(running);
+    frmGame* w = running->window();
 
-    // The second copy, with a record file and another game folder: it ends without a word and
-    // without touching the settings or the first copy.
-    const QString record = tmp_.filePath(QStringLiteral("second.gbo"));
-    QVERIFY(WriteRecordFile(record, sample_));
+    // A second start without a file, from another game folder: it ends without a word and
+    // without touching the settings, and the running copy's window comes to the front.
+    w->showMinimized();
+    QVERIFY(w->isMinimized());
     ViewerStartup second = first;
     second.programFile = newGame();
-    second.arguments = {record};
     int exitCode = -1;
     QVERIFY(!Viewer::start(second, dialogs, &exitCode));
     QCOMPARE(exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 5000);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->infoPanel()->isVisible());
     QVERIFY(dialogs.boxes.isEmpty());
     QCOMPARE(iniValue(config_, QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION/EXENAME")), first.programFile);
     QVERIFY(!QFileInfo::exists(QFileInfo(second.programFile).absolutePath() + QStringLiteral("/gibos")));
-    QVERIFY(running->window()->isVisible());
-    QVERIFY(!running->window()->infoPanel()->isVisible());
+
+    // A file that is no record: the window comes to the front, nothing opens.
+    const QString junk = tmp_.filePath(QStringLiteral("junk.gbo"));
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no record here\r\n");
+    }
+    w->showMinimized();
+    second.arguments = {junk};
+    QVERIFY(!Viewer::start(second, dialogs));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 5000);
+    QVERIFY(!w->infoPanel()->isVisible());
+
+    // A record file, quoted, in a folder whose name holds a blank: the running copy opens it as
+    // the open command does.
+    const QString record = tmp_.filePath(QStringLiteral("second start/기보 둘.gbo"));
+    QDir().mkpath(QFileInfo(record).absolutePath());
+    QVERIFY(WriteRecordFile(record, sample_));
+    w->showMinimized();
+    second.arguments = QStringList{QLatin1Char('"') + record + QLatin1Char('"')};
+    QVERIFY(!Viewer::start(second, dialogs, &exitCode));
+    QCOMPARE(exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(w->infoPanel()->isVisible(), 5000);
+    QVERIFY(!w->isMinimized());
+    QCOMPARE(w->currentRecord(), sample_);
+    QVERIFY(!w->scene()->emblemVisible());
+    QVERIFY(dialogs.boxes.isEmpty());
+    QVERIFY(dialogs.openFiles.isEmpty()); // no dialog asked for it
 
     // Once the first copy has ended, a new one starts.
     running.reset();
@@ -265,7 +302,7 @@ void TstStartup::secondCopyEndsAtOnce() {
     QVERIFY(QDir().mkpath(runtime));
     QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QString config = tmp_.filePath(QStringLiteral("process-config"));
-    auto viewer = [&](const QString& program) {
+    auto viewer = [&](const QString& program, const QStringList& arguments = {}) {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -273,7 +310,7 @@ void TstStartup::secondCopyEndsAtOnce() {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ZIVI_TEST_PROGRAM"), program);
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-viewer")});
+        p->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--run-viewer")} + arguments);
         return p;
     };
     const QString exeName = QStringLiteral("OPTION/EXENAME");
@@ -283,12 +320,26 @@ void TstStartup::secondCopyEndsAtOnce() {
     // The first copy is up once it has written its program path.
     QTRY_COMPARE_WITH_TIMEOUT(iniValue(config, QStringLiteral("TAVINGIBO"), exeName), firstProgram, 20000);
 
+    // What the first copy shows, as it reports it on its output.
+    QByteArray reported;
+    auto reports = [&](const QByteArray& line) {
+        reported += first->readAllStandardOutput();
+        return reported.contains(line);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reports("info 0 minimised 1\n"), 20000);
+
+    // A second start with a record file (a double click in the file manager): it ends at once and
+    // the first copy comes to the front with the record in its info panel.
+    const QString record = tmp_.filePath(QStringLiteral("두 번째/판 하나.gbo"));
+    QDir().mkpath(QFileInfo(record).absolutePath());
+    QVERIFY(WriteRecordFile(record, sample_));
     const QString secondProgram = newGame();
-    QProcess* second = viewer(secondProgram);
+    QProcess* second = viewer(secondProgram, {record});
     QVERIFY(second->waitForFinished(20000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QCOMPARE(first->state(), QProcess::Running); // not disturbed
+    QTRY_VERIFY_WITH_TIMEOUT(reports("info 1 minimised 0 " + sample_.wtime.toUtf8() + "\n"), 20000);
+    QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(iniValue(config, QStringLiteral("TAVINGIBO"), exeName), firstProgram);
 
     // A copy that was killed leaves its mark behind; the next copy starts all the same.
@@ -301,16 +352,70 @@ void TstStartup::secondCopyEndsAtOnce() {
     QVERIFY(third->waitForFinished(10000));
 }
 
+void TstStartup::koreanDialogs_data() {
+    QTest::addColumn<QStringList>("languages"); // the user's interface languages, first preferred
+    QTest::addColumn<bool>("korean");
+    QTest::newRow("Korean") << QStringList{QStringLiteral("ko-KR"), QStringLiteral("ko")} << true;
+    QTest::newRow("Korean without a country") << QStringList{QStringLiteral("ko")} << true;
+    QTest::newRow("Korean as a locale name") << QStringList{QStringLiteral("ko_KR.UTF-8")} << true;
+    QTest::newRow("English first, Korean second") << QStringList{QStringLiteral("en-US"), QStringLiteral("ko")} << false;
+    QTest::newRow("the C locale") << QStringList{QStringLiteral("C")} << false;
+    QTest::newRow("none") << QStringList() << false;
+}
+
+void TstStartup::koreanDialogs() {
+    QFETCH(QStringList, languages);
+    QFETCH(bool, korean);
+    QCOMPARE(WantsKoreanDialogs(languages), korean);
+    // Qt's own buttons and file dialog, translated from Debian's catalogue once it is installed.
+    auto buttons = [] {
+        QMessageBox box(QMessageBox::Question, Title, QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                           box.button(QMessageBox::Cancel)->text()};
+    };
+    const QStringList english = buttons();
+    QTranslator* installed = InstallQtTranslations(languages);
+    QCOMPARE(installed != nullptr, korean);
+    const QStringList shown = buttons();
+    const QString lookIn = QFileDialog::tr("Look in:");
+    delete installed; // removes it from the application again
+    if (!korean) {
+        QCOMPARE(shown, english);
+        return;
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("예(&Y)"), QStringLiteral("아니요(&N)"), QStringLiteral("취소")}));
+    QVERIFY2(lookIn != QStringLiteral("Look in:"), qPrintable(lookIn)); // the file dialog too
+    QCOMPARE(buttons(), english);
+}
+
 // The viewer as a process of its own, for the running-copy cases.
 static int runViewer(int argc, char** argv) {
     QApplication app(argc, argv);
     DesktopDialogs dialogs;
     ViewerStartup startup;
     startup.arguments = QCoreApplication::arguments().mid(2);
+    for (int i = 2; i < argc; ++i) startup.rawArguments.append(QByteArray(argv[i]));
     startup.programFile = qEnvironmentVariable("ZIVI_TEST_PROGRAM");
     int exitCode = 0;
     const std::unique_ptr<Viewer> viewer = Viewer::start(startup, dialogs, &exitCode);
     if (!viewer) return exitCode;
+    // Starts minimised and reports on its output what its window shows whenever that changes:
+    // "info <panel shown> minimised <0|1> [the record's wtime]".
+    frmGame* w = viewer->window();
+    w->showMinimized();
+    QTimer report;
+    QByteArray last;
+    QObject::connect(&report, &QTimer::timeout, [&] {
+        QByteArray line = "info " + QByteArray::number(w->infoPanel()->isVisible()) + " minimised " +
+                          QByteArray::number(w->isMinimized());
+        if (w->infoPanel()->isVisible()) line += ' ' + w->currentRecord().wtime.toUtf8();
+        line += '\n';
+        if (line == last) return;
+        last = line;
+        fputs(line.constData(), stdout);
+        fflush(stdout);
+    });
+    report.start(20);
     return app.exec();
 }
 

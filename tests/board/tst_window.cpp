@@ -499,10 +499,18 @@ void TstWindow::pictureAndAnimationFromTheMenu() {
     QVERIFY(picture->isEnabled());
     const int move = w.replay()->session().movesPerformed();
 
-    // Cancelled: nothing is written.
+    // Cancelled: nothing is written. The dialog starts in the user's pictures folder.
+    const QString pictures = dir_.filePath(QStringLiteral("config/사진"));
+    QVERIFY(QDir().mkpath(pictures));
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    {
+        QFile dirs(dir_.filePath(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+    }
     picture->trigger();
     QCOMPARE(dialogs.saveFiles.size(), 1);
-    QVERIFY(dialogs.saveFiles[0].folder.startsWith(w.folders().ExportDir));
+    QVERIFY2(dialogs.saveFiles[0].folder.startsWith(pictures + QLatin1Char('/')), qPrintable(dialogs.saveFiles[0].folder));
     QVERIFY(dialogs.saveFiles[0].folder.endsWith(QStringLiteral("-%1.png").arg(move)));
 
     QTemporaryDir out;

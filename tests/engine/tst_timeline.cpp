@@ -36,7 +36,7 @@ void compareLines(const QStringList& actual, const QStringList& expected) {
 } // namespace
 
 // The played card finds nothing, the flipped card is of its month: KISS, the effect with its
-// voice, both cards filed, one pi taken from the opponent, the hand laid out.
+// voice, both cards filed, one pi taken from the opponent with its picture, the hand laid out.
 void TstTimeline::kiss() {
     Scene sc;
     sc.table({36}).hand(0, {0, 20}).hand(1, {40}).pile(1, {26}).deck({1, 44});
@@ -68,6 +68,7 @@ void TstTimeline::kiss() {
         "Label PiCount p0 \"1\"",
         "Label PiCount p1 \"\" hidden",
         "Label PiCount p1 \"0\" hidden",
+        "Effect 16 424,310 0.5",
         "CardPlace 20 389,456",
     });
 }
@@ -151,6 +152,7 @@ void TstTimeline::bombWithBombCards() {
         "Label PiCount p0 \"3\"",
         "Label PiCount p1 \"\" hidden",
         "Label PiCount p1 \"0\" hidden",
+        "Effect 16 424,310 0.5",
         "CardPlace 20 389,456",
     });
 }

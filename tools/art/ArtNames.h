@@ -38,17 +38,23 @@ inline constexpr char kModeOther[] = ":/zivi/mode_other.png";
 inline constexpr char kModeOnline[] = ":/zivi/mode_online.png";
 // The leader mark beside a player panel, 26 x 26, with alpha.
 inline constexpr char kLeader[] = ":/zivi/leader.png";
+// The short pictures of what ends a turn, 130 x 90 like the go pictures, keyed on magenta:
+// 싹쓸이 (the table swept), 따닥, and pi taken from the other player.
+inline constexpr char kSweep[] = ":/zivi/sweep.png";
+inline constexpr char kTtadak[] = ":/zivi/ttadak.png";
+inline constexpr char kPiTaken[] = ":/zivi/pitaken.png";
 // The viewer's program icon, 64 x 64.
 inline constexpr char kViewerIcon[] = ":/zivi/icon.png";
 // The ad panel's own picture, 214 x 190, shown when the ad page cannot be loaded.
 inline constexpr char kAdFallback[] = ":/zivi/adfallback.png";
 
 // The board's double-size set: the viewer's pictures that lie on the board (the emblem, the landing
-// flash, the bomb burst, the voice icons and the leader mark) drawn anew at twice their width and
+// flash, the bomb burst, the voice icons, the leader mark and the pictures of what ends a turn) drawn anew at twice their width and
 // height, under ":/zivi/2x/" with the same file names and keys. The board shows them when it is
 // drawn larger than its own size.
 inline constexpr const char* kViewerBoardPictures[] = {kEmblem,     kFlash,      kBombBurst1,  kBombBurst2, kBombBurst3,
-                                                       kBombBurst4, kVoiceMale,  kVoiceFemale, kLeader};
+                                                       kBombBurst4, kVoiceMale,  kVoiceFemale, kLeader,
+                                                       kSweep,      kTtadak,     kPiTaken};
 inline QString DoubleSizeName(const char* name) // ":/zivi/2x/flash.png" for kFlash
 {
     QString n = QString::fromLatin1(name);
@@ -79,6 +85,7 @@ inline constexpr PictureResource kViewerPictures[] = {
     {kPlayer2, 73, 68, 0},            {kModeOwn, 43, 17, 0},           {kModeOther, 43, 17, 0},
     {kModeOnline, 43, 17, 0},         {kLeader, 26, 26, 0},            {kViewerIcon, 64, 64, 0},
     {kAdFallback, 214, 190, 0},
+    {kSweep, 130, 90, kMagentaKey},   {kTtadak, 130, 90, kMagentaKey}, {kPiTaken, 130, 90, kMagentaKey},
 };
 
 inline constexpr PictureResource kAdManagerPictures[] = {

@@ -261,6 +261,75 @@ QImage ModePicture(const QString& text, QColor fill, QColor ink, int scale = 1)
     }, scale);
 }
 
+// The short pictures of what ends a turn, 130 x 90 on magenta like the go pictures: 0 싹쓸이 (a
+// broom's sweep over an empty table), 1 따닥 (two cards struck together), 2 피 뺏기 (a pi card
+// pulled across).
+QImage TurnPicture(int kind, int scale = 1)
+{
+    const int w = 130, h = 90;
+    const QImage img = Supersample(w, h, 3, [kind](QPainter& p) {
+        const QPointF c(w / 2.0, h / 2.0);
+        if (kind == 0) {
+            // three swept arcs behind the word
+            for (int k = 0; k < 3; ++k) {
+                QPainterPath arc;
+                arc.moveTo(10 + 6 * k, 70 - 8 * k);
+                arc.quadTo(QPointF(65, 20 - 4 * k), QPointF(122 - 6 * k, 62 - 8 * k));
+                p.setPen(QPen(QColor(120, 210, 255, 200 - 50 * k), 9 - 2 * k, Qt::SolidLine, Qt::RoundCap));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(arc);
+            }
+            OutlinedText(p, QRectF(0, 8, w, h - 8), QStringLiteral("싹쓸이!"), SansFont(34, true), QColor(255, 255, 255),
+                         QColor(10, 60, 140), 4);
+        } else if (kind == 1) {
+            // two card backs struck together, sparks between them
+            for (int side = -1; side <= 1; side += 2) {
+                p.save();
+                p.translate(c.x() + side * 22, c.y() - 4);
+                p.rotate(side * 16);
+                p.setPen(QPen(QColor(90, 10, 10), 2));
+                p.setBrush(QColor(200, 40, 40));
+                p.drawRoundedRect(QRectF(-15, -23, 30, 46), 4, 4);
+                p.restore();
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 240, 120));
+            QPainterPath spark;
+            for (int k = 0; k < 16; ++k) {
+                const qreal a = k * M_PI / 8, r = k % 2 ? 7 : 20;
+                const QPointF q(c.x() + std::cos(a) * r, c.y() - 4 + std::sin(a) * r);
+                k ? spark.lineTo(q) : spark.moveTo(q);
+            }
+            spark.closeSubpath();
+            p.drawPath(spark);
+            OutlinedText(p, QRectF(0, 34, w, 56), QStringLiteral("따닥!"), SansFont(38, true), QColor(255, 220, 60),
+                         QColor(110, 20, 10), 4);
+        } else {
+            // an arrow pulling a pi card across
+            p.setPen(QPen(QColor(60, 40, 10), 1.5));
+            p.setBrush(QColor(250, 244, 226));
+            p.drawRoundedRect(QRectF(12, 14, 30, 46), 4, 4);
+            p.setBrush(QColor(60, 140, 70));
+            p.drawEllipse(QPointF(27, 37), 8, 8);
+            QPainterPath arrow;
+            arrow.moveTo(46, 30);
+            arrow.lineTo(98, 30);
+            arrow.lineTo(98, 20);
+            arrow.lineTo(120, 37);
+            arrow.lineTo(98, 54);
+            arrow.lineTo(98, 44);
+            arrow.lineTo(46, 44);
+            arrow.closeSubpath();
+            p.setPen(QPen(QColor(120, 40, 0), 2));
+            p.setBrush(QColor(255, 170, 40));
+            p.drawPath(arrow);
+            OutlinedText(p, QRectF(0, 46, w, 44), QStringLiteral("피 뺏기!"), SansFont(30, true), Qt::white,
+                         QColor(30, 90, 30), 4);
+        }
+    }, scale);
+    return FlattenOnKey(img, kMagenta, QColor(40, 10, 10));
+}
+
 QImage Leader(int scale = 1)
 {
     return Supersample(26, 26, 6, [](QPainter& p) {
@@ -531,6 +600,9 @@ QMap<QString, QImage> ViewerPictures()
     m.insert(QStringLiteral("mode_online.png"),
              ModePicture(QStringLiteral("온라인"), QColor(40, 180, 70), Qt::white));
     m.insert(QStringLiteral("leader.png"), Leader());
+    m.insert(QStringLiteral("sweep.png"), TurnPicture(0));
+    m.insert(QStringLiteral("ttadak.png"), TurnPicture(1));
+    m.insert(QStringLiteral("pitaken.png"), TurnPicture(2));
     m.insert(QStringLiteral("icon.png"), ViewerIcon());
     m.insert(QStringLiteral("adfallback.png"), AdFallbackPicture());
     return m;
@@ -546,6 +618,9 @@ QMap<QString, QImage> ViewerBoardPictures(int scale)
     m.insert(QStringLiteral("voice_m.png"), VoiceIcon(true, scale));
     m.insert(QStringLiteral("voice_f.png"), VoiceIcon(false, scale));
     m.insert(QStringLiteral("leader.png"), Leader(scale));
+    m.insert(QStringLiteral("sweep.png"), TurnPicture(0, scale));
+    m.insert(QStringLiteral("ttadak.png"), TurnPicture(1, scale));
+    m.insert(QStringLiteral("pitaken.png"), TurnPicture(2, scale));
     // The record info panel, which lies on the board and grows with it.
     m.insert(QStringLiteral("player1.png"), PlayerPicture(0, scale));
     m.insert(QStringLiteral("player2.png"), PlayerPicture(1, scale));
