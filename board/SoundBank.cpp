@@ -193,19 +193,20 @@ struct SoundBank::Mix {
     std::vector<qint32> sum;
 
     // Starts a slot from its beginning (a slot still playing starts again); nothing for a slot
-    // without a sound.
-    void start(int slot) {
+    // without a sound. Returns whether a sound was started.
+    bool start(int slot) {
         QMutexLocker lock(&mutex);
         const std::shared_ptr<const Clip>& clip = clips[size_t(slot)];
-        if (!clip) return;
+        if (!clip) return false;
         for (Voice& v : voices) {
             if (v.slot == slot) {
                 v.clip = clip;
                 v.at = 0;
-                return;
+                return true;
             }
         }
         voices.push_back({slot, clip, 0});
+        return true;
     }
 
     // The next `frames` frames of every playing sound summed (clipped to 16 bits); silence when
@@ -387,6 +388,6 @@ bool SoundBank::play(int slot, bool isVoice) {
     // From here on the sound counts as heard, and its pause happens, even when its slot has
     // nothing to play.
     if (slot < 0 || slot >= SoundSlotCount || !mix_) return true;
-    mix_->start(slot);
+    if (mix_->start(slot)) emit mixed(slot);
     return true;
 }

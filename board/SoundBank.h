@@ -34,6 +34,11 @@ public:
     // again); returns whether it was audible.
     bool play(int slot, bool isVoice);
 
+signals:
+    // A play() has started a slot's sound in the mix (emitted at once, in the caller's thread);
+    // not for a sound that is not heard or a slot without a sound.
+    void mixed(int slot);
+
 private:
     struct Mix;
     class Output;
