@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QDataStream>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocalServer>
@@ -17,7 +16,6 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTranslator>
 #include <cmath>
 
@@ -96,22 +94,16 @@ bool HandOverToRunningCopy(const QString& socketName, const QList<QByteArray>& a
         out.setVersion(QDataStream::Qt_6_0);
         out << HandOverMark << arguments;
     }
-    // No window exists yet in this copy: it may wait here, blocking.
-    const QDeadlineTimer deadline(timeoutMs);
-    do {
-        QLocalSocket socket;
-        socket.connectToServer(socketName);
-        if (socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
-            socket.write(message);
-            const bool sent = socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))) ||
-                              socket.bytesToWrite() == 0;
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
-            return sent;
-        }
-        QThread::msleep(50); // a copy still starting has not opened its door yet
-    } while (!deadline.hasExpired());
-    return false;
+    // No window exists in this copy: it asks once, blocking on the socket alone. The running copy
+    // opens its door the moment it takes the lock, so a copy that holds the lock answers.
+    QLocalSocket socket;
+    socket.connectToServer(socketName);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(message);
+    const bool sent = socket.waitForBytesWritten(timeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+    return sent;
 }
 
 RunningCopyDoor::RunningCopyDoor(const QString& socketName, QObject* parent) : QObject(parent), name_(socketName) {}
@@ -176,6 +168,9 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
         HandOverToRunningCopy(v->lock_->socketName(), words);
         return end(0);
     }
+    // Later starts knock here from now on; what they hand over is read once the window runs.
+    v->door_ = std::make_unique<RunningCopyDoor>(v->lock_->socketName());
+    v->door_->open();
 
     v->urls_ = MakeServerUrls(ReadServerBase());
     AppFolders& f = v->folders_;
@@ -203,10 +198,8 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
     v->window_ = std::make_unique<frmGame>(f, v->speed_, dialogs);
     v->window_->show();
     if (opened) v->window_->openRecordAtStart(record);
-    // Later starts knock here: the window comes to the front and opens the file they name.
-    v->door_ = std::make_unique<RunningCopyDoor>(v->lock_->socketName());
+    // A later start's file: the window comes to the front and opens it.
     QObject::connect(v->door_.get(), &RunningCopyDoor::handedOver, v->window_.get(),
                      [w = v->window_.get()](const QList<QByteArray>& words) { w->openFromSecondStart(CommandLinePath(words)); });
-    v->door_->open();
     return v;
 }
