@@ -3,6 +3,7 @@
 // to write each move's timeline, and the peak memory. Run it under a display (xvfb-run).
 //
 //     bench_board_frames [--moves N] [--hands H]
+#include "tests/bench/Percentile.h"
 #include "board/BoardScene.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
@@ -34,12 +35,6 @@ struct FrameClock : QObject {
         return false;
     }
 };
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min(double(v.size() - 1), p * double(v.size() - 1) + 0.5))];
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // Prints figures; asserts nothing.
 //
 //   xvfb-run -a bench_long_title [--repeat R]   (default 5)
+#include "tests/bench/SilentDialogs.h"
 #include "board/Dialogs.h"
 #include "board/MainWindow.h"
 #include "board/ReplayController.h"
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct SilentDialogs final : Dialogs {
-    void information(QWidget*, const QString&, const QString&) override {}
-    void critical(QWidget*, const QString&, const QString&) override {}
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
 
 double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());

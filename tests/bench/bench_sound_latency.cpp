@@ -6,6 +6,7 @@
 // the monitor holds back.
 //
 //     bench_sound_latency [--plays N] [--seed S]
+#include "tests/bench/Percentile.h"
 #include "board/SoundBank.h"
 #include "records/AppConfig.h"
 #include "tests/board/NullSink.h"
@@ -49,12 +50,6 @@ template <typename F> bool runUntil(F done, int timeoutMs) {
 int slotOf(const char* name) {
     const auto& names = SoundNames();
     return int(std::find(names.begin(), names.end(), QLatin1String(name)) - names.begin());
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min(double(v.size() - 1), p * double(v.size() - 1) + 0.5))];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 //   xvfb-run -a bench_viewer_list [--records N] [--days D] [--repeat R]
 //   (defaults: 100000 records over 365 days, 10 repeats)
+#include "tests/bench/SilentDialogs.h"
 #include "board/Dialogs.h"
 #include "board/MainWindow.h"
 #include "browser/InfoPanel.h"
@@ -28,17 +29,6 @@ namespace {
 
 const QString Cli = QStringLiteral(ZIVI_GAME_DIR "/zivi-cli");
 const QString MyId = QStringLiteral("tv0001");
-
-// Message boxes are not expected here; any that comes is answered No.
-struct SilentDialogs final : Dialogs {
-    void information(QWidget*, const QString&, const QString&) override {}
-    void critical(QWidget*, const QString&, const QString&) override {}
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    bool confirm(QWidget*, const QString&, const QString&) override { return false; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
 
 struct Figures {
     double median = 0, worst = 0;
