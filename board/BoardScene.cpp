@@ -5,7 +5,7 @@
 #include "board/PictureEffects.h"
 #include "board/Timings.h"
 #include "scoring/Scoring.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QFont>
 #include <QGraphicsPixmapItem>

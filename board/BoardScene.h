@@ -6,7 +6,7 @@
 // the engine's state at once.
 
 #include "records/AppConfig.h"
-#include "replay/HandState.h"
+#include "model/HandState.h"
 #include "replay/Replay.h"
 #include "replay/Timeline.h"
 

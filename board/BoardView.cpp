@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-BoardGraphicsView::BoardGraphicsView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
+BoardView::BoardView(QGraphicsScene* scene, QWidget* parent) : QGraphicsView(scene, parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -21,27 +21,27 @@ BoardGraphicsView::BoardGraphicsView(QGraphicsScene* scene, QWidget* parent) : Q
     setFocusPolicy(Qt::NoFocus);
     settle_.setSingleShot(true);
     settle_.setInterval(timings::ResizeSettleMs);
-    connect(&settle_, &QTimer::timeout, this, &BoardGraphicsView::fitBoard);
+    connect(&settle_, &QTimer::timeout, this, &BoardView::fitBoard);
     // The board's pictures follow its scale (the double-size set when it is shown larger).
     if (auto* board = qobject_cast<BoardScene*>(scene))
-        connect(this, &BoardGraphicsView::boardScaled, board, &BoardScene::setDisplayScale);
+        connect(this, &BoardView::boardScaled, board, &BoardScene::setDisplayScale);
 }
 
-qreal BoardGraphicsView::fittingScale() const {
+qreal BoardView::fittingScale() const {
     const QRectF board = sceneRect();
     if (board.isEmpty()) return 1;
     const QSize room = viewport()->size();
     return std::max<qreal>(1, std::min(room.width() / board.width(), room.height() / board.height()));
 }
 
-void BoardGraphicsView::fitBoard() {
+void BoardView::fitBoard() {
     const qreal s = fittingScale();
     if (qFuzzyCompare(s, boardScale())) return;
     setTransform(QTransform::fromScale(s, s));
     emit boardScaled(s);
 }
 
-void BoardGraphicsView::resizeEvent(QResizeEvent* event) {
+void BoardView::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);
     settle_.start();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The view of the board (the engine's BoardView is what the board shows; this is the widget that
+// The view of the board (the engine's ShownBoard is what the board shows; this is the widget that
 // shows it): no frame, no scroll bars, the board's top-left corner at the view's. At the window's
 // design size the board is drawn pixel for pixel; when the view grows, the board grows with it and
 // keeps its proportions (scaled a moment after the last change of size, so that
@@ -9,10 +9,10 @@
 #include <QGraphicsView>
 #include <QTimer>
 
-class BoardGraphicsView : public QGraphicsView {
+class BoardView : public QGraphicsView {
     Q_OBJECT
 public:
-    explicit BoardGraphicsView(QGraphicsScene* scene, QWidget* parent = nullptr);
+    explicit BoardView(QGraphicsScene* scene, QWidget* parent = nullptr);
 
     // The scale the board is drawn at now, and the one the view's present size asks for (never
     // below 1: a view smaller than the board shows it at its own size, cut).

@@ -4,7 +4,7 @@
 #include "board/TimelinePlayer.h"
 #include "board/Timings.h"
 #include "replay/Session.h"
-#include "tools/art/GifWriter.h"
+#include "art/GifWriter.h"
 
 #include <QPainter>
 

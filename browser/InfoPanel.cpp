@@ -2,7 +2,7 @@
 
 #include "records/DisplayText.h"
 #include "records/MoneyText.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "browser/OnlineTab.h"
 
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 #include "browser/TabPage.h"
 #include "records/DisplayText.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QCalendarWidget>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "browser/RecordCommands.h"
 
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordList.h"
 #include "browser/UrlReachable.h"

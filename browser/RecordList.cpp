@@ -3,7 +3,7 @@
 #include "browser/TabPage.h"
 #include "records/DisplayText.h"
 #include "records/MoneyText.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 
 #include "browser/store/RecordDb.h"
 #include "cli/Command.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "records/RecordFile.h"
 
 #include <QDir>

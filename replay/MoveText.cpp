@@ -1,7 +1,7 @@
 #include "replay/MoveText.h"
 
 #include "records/Numbers.h"
-#include "replay/CardSet.h"
+#include "model/CardSet.h"
 
 #include <QStringList>
 

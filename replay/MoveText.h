@@ -2,7 +2,7 @@
 // A move told in a line of plain Korean for a player: who played which card, what the flip
 // brought, what was taken, the special events and the calls.
 
-#include "replay/HandState.h"
+#include "model/HandState.h"
 
 #include <QString>
 #include <QStringView>

@@ -6,8 +6,8 @@
 
 #include "records/GameRecord.h"
 #include "replay/BoardMetrics.h"
-#include "replay/CardSet.h"
-#include "replay/HandState.h"
+#include "model/CardSet.h"
+#include "model/HandState.h"
 #include "replay/Timeline.h"
 
 #include <QStringView>

@@ -3,8 +3,8 @@
 // multipliers, the missions and the texts of the panels. Nothing here plays or shows anything:
 // the rules (replay/) call these and show what they find.
 
-#include "replay/CardSet.h"
-#include "replay/HandState.h"
+#include "model/CardSet.h"
+#include "model/HandState.h"
 
 #include <QString>
 #include <array>

@@ -1,8 +1,8 @@
 // The generated pictures and sounds of the game folder and the pictures compiled into both
 // programs, read back from disk and from the resources the way the programs read them.
 #include "records/AppConfig.h"
-#include "tools/art/ArtNames.h"
-#include "tools/art/GifWriter.h"
+#include "art/ArtNames.h"
+#include "art/GifWriter.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes are not expected in a benchmark; any that comes is answered No.
 
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 
 struct SilentDialogs final : Dialogs {
     void information(QWidget*, const QString&, const QString&) override {}

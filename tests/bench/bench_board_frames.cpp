@@ -7,7 +7,7 @@
 #include "board/BoardScene.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // timeline, the board snaps to that state and draws itself. Every move of 100 generated hands,
 // visited out of order; prints the median and the longest.
 #include "board/BoardScene.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "replay/Session.h"
 
 #include <QApplication>

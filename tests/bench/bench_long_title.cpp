@@ -5,8 +5,8 @@
 //
 //   xvfb-run -a bench_long_title [--repeat R]   (default 5)
 #include "tests/bench/SilentDialogs.h"
-#include "board/Dialogs.h"
-#include "board/MainWindow.h"
+#include "browser/Dialogs.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/store/RecordDb.h"

@@ -6,8 +6,8 @@
 //   xvfb-run -a bench_viewer_list [--records N] [--days D] [--repeat R]
 //   (defaults: 100000 records over 365 days, 10 repeats)
 #include "tests/bench/SilentDialogs.h"
-#include "board/Dialogs.h"
-#include "board/MainWindow.h"
+#include "browser/Dialogs.h"
+#include "app/MainWindow.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordList.h"
 #include "browser/store/RecordDb.h"

@@ -3,7 +3,7 @@
 // both kinds of Yes/No box), the open-file dialog gives the path the test put in `fileToOpen` and
 // the folder picker the one in `folderToChoose` (empty: the user cancels).
 
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

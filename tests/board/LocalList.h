@@ -1,7 +1,7 @@
 #pragma once
 // The window's local tab as the tests read it and click it.
 
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "browser/RecordList.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // sounds. Rows are stored through the database class; the tests read the file back with a
 // connection of their own.
 
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "browser/store/RecordDb.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"

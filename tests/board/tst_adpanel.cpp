@@ -5,8 +5,8 @@
 // scheme or a server redirect to a file; the panel over its board rectangle at every scale; the
 // window's keys never taken by the ad.
 #include "tests/board/WaitFor.h"
-#include "board/AdPanel.h"
-#include "tools/art/ArtNames.h"
+#include "app/AdPanel.h"
+#include "art/ArtNames.h"
 #include "board/BoardView.h"
 #include "tests/online/ScriptedServer.h"
 
@@ -69,11 +69,11 @@ int engineProcesses() {
 struct Board {
     QWidget window;
     QGraphicsScene scene{0, 0, 800, 575};
-    BoardGraphicsView* view;
+    BoardView* view;
     AdPanel* panel;
     Board() {
         scene.setBackgroundBrush(BoardColour);
-        view = new BoardGraphicsView(&scene, &window);
+        view = new BoardView(&scene, &window);
         view->setGeometry(0, 0, 800, 575);
         panel = new AdPanel(view);
         window.resize(800, 575);

@@ -5,7 +5,7 @@
 #include "board/CardItem.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "scoring/Scoring.h"
 #include "tests/board/BoardFixture.h"
 

@@ -3,10 +3,10 @@
 // enough to be seen before the result panel covers them.
 #include "board/BoardScene.h"
 #include "board/TimelinePlayer.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "replay/Session.h"
 #include "tests/board/BoardFixture.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The record info panel: what it shows of a record, its three modes switched back and forth, the
 // shaking "VS", its controls at their places and its buttons.
 #include "browser/InfoPanel.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "board/ReplayPanel.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "tests/board/BoardFixture.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 #include "tests/board/WaitFor.h"
 #include "tests/online/ScriptedServer.h"
 
-#include "board/AdPanel.h"
+#include "app/AdPanel.h"
 #include "board/BoardScene.h"
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/OnlineTab.h"

@@ -1,6 +1,6 @@
 // zivi-cli png: the board after N moves, drawn by the viewer's own board, as the board shows it.
 #include "board/BoardScene.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "records/RecordFile.h"
 #include "replay/Session.h"
 #include "tests/board/BoardFixture.h"

@@ -4,7 +4,7 @@
 // the export folder, "기보저장", a database locked by another program, and a list refreshed while
 // the info panel shows a row that a command has just deleted.
 #include "board/BoardScene.h"
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"

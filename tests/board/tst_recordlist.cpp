@@ -3,12 +3,12 @@
 // in its mode with a list row's buttons, clicks ignored while a replay runs, the tab switch, a
 // replay from a list row, and database files that cannot be read.
 #include "board/BoardScene.h"
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "records/DisplayText.h"
 #include "tests/board/FakeDialogs.h"
 #include "tests/board/LocalList.h"

@@ -7,9 +7,9 @@
 // stall for a few hundred milliseconds on a busy machine and long sounds overlap shorter ones, so
 // each start is found on its own, by the correlation of the clip's opening with the recording in
 // a window after the call. The test is skipped only when no pulseaudio program exists at all.
-#include "board/AdPanel.h"
+#include "app/AdPanel.h"
 #include "board/BoardScene.h"
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "board/SoundBank.h"
 #include "board/TimelinePlayer.h"

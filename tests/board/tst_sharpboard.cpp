@@ -6,9 +6,9 @@
 #include "board/BoardView.h"
 #include "board/CardItem.h"
 #include "board/PictureEffects.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "replay/Session.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
@@ -245,7 +245,7 @@ void TstSharpBoard::viewSwitchesAtThreshold() {
     QFETCH(QList<qreal>, scales);
     QFETCH(QList<int>, sets);
     BoardScene board(gameFolders());
-    BoardGraphicsView view(&board);
+    BoardView view(&board);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(board.pictureScale(), 1);

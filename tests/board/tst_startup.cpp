@@ -4,9 +4,9 @@
 // The running-copy cases start real processes: this test program, started with --run-viewer, runs
 // the viewer's entry routine on the game folder named by ZIVI_TEST_PROGRAM.
 #include "board/BoardScene.h"
-#include "board/Dialogs.h"
-#include "board/MainWindow.h"
-#include "board/Startup.h"
+#include "browser/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "browser/InfoPanel.h"
 #include "records/RecordFile.h"
 #include "tests/board/FakeDialogs.h"

@@ -3,7 +3,7 @@
 // table place and pile.
 #include "board/BoardScene.h"
 #include "board/CardItem.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "replay/Session.h"
 #include "tests/board/BoardFixture.h"
 

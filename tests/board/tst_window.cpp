@@ -3,15 +3,15 @@
 // a replay, and the record info panel over the board.
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
-#include "board/Dialogs.h"
-#include "board/MainWindow.h"
+#include "browser/Dialogs.h"
+#include "app/MainWindow.h"
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
 #include "board/MoveList.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordList.h"
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "records/RecordFile.h"
 #include "tests/board/FakeDialogs.h"
 

@@ -1,6 +1,6 @@
 // The record generator: a thousand hands played by the engine's rules, checked after every move,
 // replayed from their files to the same settlement, and covering every special event.
-#include "cli/Generator.h"
+#include "play/Generator.h"
 #include "records/RecordFile.h"
 #include "replay/Session.h"
 

@@ -1,6 +1,6 @@
 // zivi --help / --version and an unknown option, answered before the viewer starts; everything
 // else stays the record path of the entry routine.
-#include "board/ProgramInfo.h"
+#include "app/ProgramInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // from the command line.
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
-#include "board/Startup.h"
+#include "app/Startup.h"
 #include "board/MoveList.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"

@@ -1,7 +1,7 @@
 #include "tools/art/SvgIcon.h"
 
-#include "tools/art/CardArt.h"
-#include "tools/art/Icons.h"
+#include "art/CardArt.h"
+#include "art/Icons.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

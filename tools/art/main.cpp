@@ -14,11 +14,11 @@
 //                               the board during a replay (0) or at the settlement (1)
 //   zivi-art sheet OUT.png IMAGES VIEWER ADMANAGER
 //                               a contact sheet of everything written, read back from disk
-#include "tools/art/CardArt.h"
-#include "tools/art/Draw.h"
-#include "tools/art/GifWriter.h"
-#include "tools/art/Icons.h"
-#include "tools/art/Pictures.h"
+#include "art/CardArt.h"
+#include "art/Draw.h"
+#include "art/GifWriter.h"
+#include "art/Icons.h"
+#include "art/Pictures.h"
 #include "tools/art/SvgIcon.h"
 
 #include <QDir>

@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <QWidget>
 
-class BoardGraphicsView;
+class BoardView;
 class QLabel;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
@@ -38,7 +38,7 @@ public:
     // call it first thing.
     static void prepareEngine();
 
-    explicit AdPanel(BoardGraphicsView* view);
+    explicit AdPanel(BoardView* view);
     ~AdPanel() override;
 
     // Creates the web view, shows the blank page and, once that has loaded, the ad page (a GET of
@@ -71,7 +71,7 @@ private:
     // The web view and everything inside it take no keyboard focus and show no context menu.
     void keepOutOfFocus(QWidget* widget);
 
-    BoardGraphicsView* view_;
+    BoardView* view_;
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* web_ = nullptr;
     QLabel* fallback_ = nullptr;

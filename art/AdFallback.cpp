@@ -1,7 +1,7 @@
 // The ad panel's own picture: what the panel shows when the ad page cannot be loaded, so that the
 // board never holds an empty white box. A small notice of the viewer itself on green felt.
-#include "tools/art/Draw.h"
-#include "tools/art/Icons.h"
+#include "art/Draw.h"
+#include "art/Icons.h"
 
 #include <QLinearGradient>
 

@@ -1,6 +1,6 @@
-#include "tools/art/CardArt.h"
+#include "art/CardArt.h"
 
-#include "tools/art/Draw.h"
+#include "art/Draw.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 // zivi: the record viewer. It runs from the game's folder (the program's own folder) and takes the
 // path of a record file on its command line.
-#include "board/AdPanel.h"
-#include "board/Dialogs.h"
-#include "board/ProgramInfo.h"
-#include "board/Startup.h"
+#include "app/AdPanel.h"
+#include "browser/Dialogs.h"
+#include "app/ProgramInfo.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed card set and the bit sets of cards the rules work with: bit n stands for card n.
 
-#include "replay/HandState.h"
+#include "model/HandState.h"
 
 #include <array>
 #include <bit>

@@ -1,9 +1,9 @@
-#include "board/MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "board/AdPanel.h"
+#include "app/AdPanel.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 #include "board/HandPictures.h"
 #include "board/PictureEffects.h"
 #include "board/ReplayController.h"
@@ -17,7 +17,7 @@
 #include "records/DisplayText.h"
 #include "records/RecordFile.h"
 #include "replay/Timeline.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -98,7 +98,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     scene_ = new BoardScene(folders_, this);
     replay_ = new ReplayController(scene_, sounds_, this);
     replay_->setSpeed(speed);
-    view_ = new BoardGraphicsView(scene_);
+    view_ = new BoardView(scene_);
     view_->setObjectName(QStringLiteral("picGamePan"));
     // The ad panel at the board's lower right: blank until the window is showing, then the ad
     // page, again after every replay.
@@ -218,7 +218,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     infoProxy_ = scene_->addPanel(info_, InfoPanelAt);
     info_->hide();
     // Its pictures follow the board's: the double-size ones while the board is shown larger.
-    connect(view_, &BoardGraphicsView::boardScaled, info_,
+    connect(view_, &BoardView::boardScaled, info_,
             [this](qreal scale) { info_->setPictureScale(scale > BoardScene::DoubleSizeAbove ? 2 : 1); });
     // The board's view takes no keyboard focus by a click of its own, so a click on the board
     // leaves the keys with the record lists; but a click on a box of the panel that takes the

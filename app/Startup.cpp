@@ -1,7 +1,7 @@
-#include "board/Startup.h"
+#include "app/Startup.h"
 
-#include "board/Dialogs.h"
-#include "board/MainWindow.h"
+#include "browser/Dialogs.h"
+#include "app/MainWindow.h"
 #include "records/RecordFile.h"
 
 #include <QDir>

@@ -149,7 +149,7 @@ struct PlayerLabels {
     int32_t DrawnWins = 0, DrawnLosses = 0, DrawnDraws = 0; // lblPER
 };
 
-struct BoardView {
+struct ShownBoard {
     std::array<CardPicture, CardCount> Pictures{};
     std::array<std::array<int16_t, BombImages>, 2> BombTag{}; // BombFree, the player, BombPlayed
     std::array<std::array<bool, BombImages>, 2> BombVisible{};
@@ -196,7 +196,7 @@ struct HandState {
     std::array<int16_t, 5> FlippedBonus{};
     int8_t FlippedBonusCount = 0;
 
-    BoardView View;
+    ShownBoard View;
 
     // The settlement: how the hand ended and what the result panel lists.
     Ending End = Ending::Unfinished;

@@ -1,7 +1,7 @@
-#include "tools/art/Icons.h"
+#include "art/Icons.h"
 
-#include "tools/art/CardArt.h"
-#include "tools/art/Draw.h"
+#include "art/CardArt.h"
+#include "art/Draw.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

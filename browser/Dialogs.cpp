@@ -1,4 +1,4 @@
-#include "board/Dialogs.h"
+#include "browser/Dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -16,7 +16,7 @@
 
 class AdPanel;
 class BoardScene;
-class BoardGraphicsView;
+class BoardView;
 class Dialogs;
 class LocalTab;
 class QAction;
@@ -77,7 +77,7 @@ public:
     const GameRecord& currentRecord() const { return record_; }
     const AppFolders& folders() const { return folders_; }
     BoardScene* scene() const { return scene_; }
-    BoardGraphicsView* view() const { return view_; }
+    BoardView* view() const { return view_; }
     ReplayController* replay() const { return replay_; }
     SoundBank* sounds() const { return sounds_; }
     InfoPanel* infoPanel() const { return info_; }
@@ -117,7 +117,7 @@ private:
     Dialogs& dialogs_;
     SoundBank* sounds_ = nullptr;
     BoardScene* scene_ = nullptr;
-    BoardGraphicsView* view_ = nullptr;
+    BoardView* view_ = nullptr;
     ReplayController* replay_ = nullptr;
     QWidget* shop_ = nullptr; // picSHOP
     ReplayPanel* replayPanel_ = nullptr;

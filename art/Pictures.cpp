@@ -1,7 +1,7 @@
-#include "tools/art/Pictures.h"
+#include "art/Pictures.h"
 
-#include "tools/art/CardArt.h"
-#include "tools/art/Draw.h"
+#include "art/CardArt.h"
+#include "art/Draw.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>

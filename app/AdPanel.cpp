@@ -1,8 +1,8 @@
-#include "board/AdPanel.h"
+#include "app/AdPanel.h"
 
 #include "board/BoardView.h"
 #include "browser/online/OnlineList.h"
-#include "tools/art/ArtNames.h"
+#include "art/ArtNames.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -75,7 +75,7 @@ void AdPanel::prepareEngine() {
     allowRunningAsRoot();
 }
 
-AdPanel::AdPanel(BoardGraphicsView* view) : QWidget(view->viewport()), view_(view) {
+AdPanel::AdPanel(BoardView* view) : QWidget(view->viewport()), view_(view) {
     setObjectName(QStringLiteral("picAD"));
     // Plain white until the web view shows the blank page, which is white too.
     QPalette white = palette();
@@ -87,7 +87,7 @@ AdPanel::AdPanel(BoardGraphicsView* view) : QWidget(view->viewport()), view_(vie
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    connect(view_, &BoardGraphicsView::boardScaled, this, &AdPanel::place);
+    connect(view_, &BoardView::boardScaled, this, &AdPanel::place);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &AdPanel::place);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &AdPanel::place);
     view_->viewport()->installEventFilter(this);

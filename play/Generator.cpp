@@ -1,4 +1,4 @@
-#include "cli/Generator.h"
+#include "play/Generator.h"
 
 #include "scoring/Scoring.h"
 

@@ -1,4 +1,4 @@
-#include "tools/art/Draw.h"
+#include "art/Draw.h"
 
 #include <QFontMetricsF>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "tools/art/GifWriter.h"
+#include "art/GifWriter.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "board/ProgramInfo.h"
+#include "app/ProgramInfo.h"
 
-#include "board/Startup.h"
+#include "app/Startup.h"
 
 #include <QFileInfo>
 #include <cstdio>
