@@ -50,7 +50,7 @@ public:
         board_->setParent(this);
         shop_->setParent(this);
     }
-    static constexpr int ShopWidth = frmGame::DesignWidth - BoardScene::Width;
+    static constexpr int ShopWidth = MainWindow::DesignWidth - BoardScene::Width;
 
 protected:
     void resizeEvent(QResizeEvent*) override {
@@ -66,7 +66,7 @@ private:
 
 } // namespace
 
-const QStringList& frmGame::Slogans() {
+const QStringList& MainWindow::Slogans() {
     static const QStringList texts = {
         QStringLiteral("타빈기보 뷰어프로그램"),     QStringLiteral("나의 게임기록을 본다"),
         QStringLiteral("바둑만 기보냐? 나도기보다"), QStringLiteral("내 게임기록 관리 프로그램"),
@@ -76,9 +76,9 @@ const QStringList& frmGame::Slogans() {
     return texts;
 }
 
-frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), folders_(folders), dialogs_(dialogs) {
-    setObjectName(QStringLiteral("frmGame"));
+    setObjectName(QStringLiteral("MainWindow"));
     // A plain window: title, minimise and close, no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -120,7 +120,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
-    connect(online_, &OnlineTab::rowClicked, this, &frmGame::chooseOnlineRow);
+    connect(online_, &OnlineTab::rowClicked, this, &MainWindow::chooseOnlineRow);
     connect(online_, &OnlineTab::downloadFinished, this,
             [this](online::DownloadResult result, const QString& path) {
                 // Shown only when the user has opened no other record since asking for it.
@@ -128,7 +128,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
                     showOnlineRecord(path);
             });
     tabs_->setCurrentIndex(0);
-    connect(tabs_, &QTabWidget::tabBarClicked, this, &frmGame::tabClicked);
+    connect(tabs_, &QTabWidget::tabBarClicked, this, &MainWindow::tabClicked);
     // While a replay runs, its panel (navigation, move list) stands where the record lists are.
     replayPanel_ = new ReplayPanel(replay_, shop_);
     replayPanel_->setObjectName(QStringLiteral("replayPanel"));
@@ -190,7 +190,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     menu->addSeparator();
     mnuCLOSE_ = menu->addAction(QStringLiteral("종료"));
     mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
-    connect(mnuOPEN_, &QAction::triggered, this, &frmGame::openRecordCommand);
+    connect(mnuOPEN_, &QAction::triggered, this, &MainWindow::openRecordCommand);
     connect(mnuONGIBO2_, &QAction::triggered, this, [urls] {
         const QUrl page = online::WebAddressToOpen(urls.CategoryPage);
         if (page.isValid()) QDesktopServices::openUrl(page);
@@ -230,9 +230,9 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
             [this](QGraphicsItem* item, QGraphicsItem*, Qt::FocusReason reason) {
                 if (item && item->isWidget() && !view_->hasFocus()) view_->setFocus(reason);
             });
-    connect(info_, &InfoPanel::closeClicked, this, &frmGame::closeInfoPanel);
-    connect(info_, &InfoPanel::startClicked, this, &frmGame::startReplay);
-    connect(info_, &InfoPanel::saveClicked, this, &frmGame::saveAndStart);
+    connect(info_, &InfoPanel::closeClicked, this, &MainWindow::closeInfoPanel);
+    connect(info_, &InfoPanel::startClicked, this, &MainWindow::startReplay);
+    connect(info_, &InfoPanel::saveClicked, this, &MainWindow::saveAndStart);
 
     // The record commands of the panel, the local tab and the delete menu. Each may open modal
     // boxes, so those of the menu run after the menu has closed.
@@ -250,7 +250,7 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     connect(mnuALL, &QAction::triggered, commands_, &RecordCommands::deleteAll, Qt::QueuedConnection);
     connect(mnuUNDO_, &QAction::triggered, commands_, &RecordCommands::undoDelete, Qt::QueuedConnection);
     connect(local_, &LocalTab::deleteMenuRequested, this, [this] { mnuDELETE_->popup(QCursor::pos()); });
-    connect(local_, &LocalTab::rowChosen, this, &frmGame::chooseRow);
+    connect(local_, &LocalTab::rowChosen, this, &MainWindow::chooseRow);
     // A rebuilt list forgets whose record the panel shows; a day without records empties its texts.
     connect(local_, &LocalTab::listRebuilt, this, [this](bool noRecords) {
         if (noRecords) info_->clearInfoText();
@@ -260,16 +260,16 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     // The board's own events. Opening a record runs after the click's own handling is over,
     // since it opens a modal dialog.
     connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(ResolveSoundSlot(u"CLICK", {}), false); });
-    connect(scene_, &BoardScene::emblemClicked, this, &frmGame::openRecordCommand, Qt::QueuedConnection);
-    connect(scene_, &BoardScene::boardDoubleClicked, this, &frmGame::openRecordCommand, Qt::QueuedConnection);
-    connect(scene_, &BoardScene::boardPressed, this, &frmGame::hideInfoPanel);
+    connect(scene_, &BoardScene::emblemClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
+    connect(scene_, &BoardScene::boardDoubleClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
+    connect(scene_, &BoardScene::boardPressed, this, &MainWindow::hideInfoPanel);
 
     // The slogan line.
     slogan_ = Slogans().first();
     scene_->setSlogan(slogan_);
     tmrMSG_.setObjectName(QStringLiteral("tmrMSG"));
     tmrMSG_.setInterval(SloganIntervalMs);
-    connect(&tmrMSG_, &QTimer::timeout, this, &frmGame::nextSlogan);
+    connect(&tmrMSG_, &QTimer::timeout, this, &MainWindow::nextSlogan);
     tmrMSG_.start();
 
     resize(DesignWidth, DesignHeight);
@@ -282,9 +282,9 @@ frmGame::frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget
     online_->showToday();
 }
 
-frmGame::~frmGame() { unload(); }
+MainWindow::~MainWindow() { unload(); }
 
-void frmGame::unload() {
+void MainWindow::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     tmrMSG_.stop();
@@ -295,7 +295,7 @@ void frmGame::unload() {
     db_.reset();
 }
 
-void frmGame::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (centred_) return;
     centred_ = true;
@@ -312,12 +312,12 @@ void frmGame::showEvent(QShowEvent* event) {
     }
 }
 
-void frmGame::layOut() {
+void MainWindow::layOut() {
     tabs_->setGeometry(shop_->rect().adjusted(4, 4, -4, -4));
     replayPanel_->setGeometry(shop_->rect().adjusted(0, 0, 0, 0));
 }
 
-bool frmGame::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == shop_ && event->type() == QEvent::Resize) layOut();
     // The panel hidden: its boxes give the keyboard back (a hidden box would keep it, and with it
     // the replay's keys).
@@ -341,13 +341,13 @@ bool frmGame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmGame::nextSlogan() {
+void MainWindow::nextSlogan() {
     slogan_ = Slogans().at(sloganCounter_);
     scene_->setSlogan(slogan_);
     if (++sloganCounter_ > 9) sloganCounter_ = 0;
 }
 
-void frmGame::openRecordCommand() {
+void MainWindow::openRecordCommand() {
     hideInfoPanel();
     if (replay_->running()) {
         dialogs_.information(this, folders_.Title, ReplayRunningMessage);
@@ -359,7 +359,7 @@ void frmGame::openRecordCommand() {
 }
 
 // The open command's file, named by its bytes, in the info panel.
-void frmGame::openRecordFile(const QByteArray& path) {
+void MainWindow::openRecordFile(const QByteArray& path) {
     GameRecord record;
     if (!ReadRecordFileAt(path, record)) return; // not a record file: nothing happens
     record_ = record;
@@ -367,7 +367,7 @@ void frmGame::openRecordFile(const QByteArray& path) {
     func_ZiviOpen();
 }
 
-void frmGame::openFromSecondStart(const QByteArray& path) {
+void MainWindow::openFromSecondStart(const QByteArray& path) {
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -380,25 +380,25 @@ void frmGame::openFromSecondStart(const QByteArray& path) {
     openRecordFile(path);
 }
 
-void frmGame::openRecordAtStart(const GameRecord& record) {
+void MainWindow::openRecordAtStart(const GameRecord& record) {
     record_ = record;
     func_ZiviOpen();
     scene_->setEmblemVisible(false);
 }
 
-void frmGame::func_ZiviOpen() { showRecord(ownerMode(), std::nullopt); }
+void MainWindow::func_ZiviOpen() { showRecord(ownerMode(), std::nullopt); }
 
-InfoMode frmGame::ownerMode() const { return record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other; }
+InfoMode MainWindow::ownerMode() const { return record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other; }
 
 // The current record in the info panel, opened, with the buttons of where it came from.
-void frmGame::showRecord(InfoMode mode, std::optional<qint64> listRow) {
+void MainWindow::showRecord(InfoMode mode, std::optional<qint64> listRow) {
     ++recordsShown_;
     info_->ShowRecordInfo(record_, mode);
     showInfoPanel();
     info_->setSource(listRow);
 }
 
-void frmGame::chooseRow(qint64 nums) {
+void MainWindow::chooseRow(qint64 nums) {
     if (replay_->running()) return;
     const std::optional<StoredRecord> row = local_->model()->find(nums);
     if (!row) return;
@@ -406,13 +406,13 @@ void frmGame::chooseRow(qint64 nums) {
     showRecord(ownerMode(), nums);
 }
 
-void frmGame::tabClicked(int index) {
+void MainWindow::tabClicked(int index) {
     if (index == 0) local_->fillDateList();
     if (index == 1) online_->showToday();
     if (info_->isVisible()) closeInfoPanel();
 }
 
-void frmGame::chooseOnlineRow(int index) {
+void MainWindow::chooseOnlineRow(int index) {
     if (replay_->running() || online_->downloading()) return;
     const QString path = online_->localPath(index);
     if (path.isEmpty()) return; // a malformed line's empty row
@@ -429,29 +429,29 @@ void frmGame::chooseOnlineRow(int index) {
 // A downloaded record in the info panel, in online mode, with the buttons of a record from
 // elsewhere ("기보저장" enabled, "내보내기" and "기보삭제" disabled). A file the reader refuses
 // shows nothing.
-void frmGame::showOnlineRecord(const QString& path) {
+void MainWindow::showOnlineRecord(const QString& path) {
     GameRecord record;
     if (!ReadRecordFile(path, record)) return;
     record_ = record;
     showRecord(InfoMode::Online, std::nullopt);
 }
 
-void frmGame::showInfoPanel() {
+void MainWindow::showInfoPanel() {
     if (info_->isVisible()) return;
     info_->show();
     DropShadow(infoProxy_, scene_->boardPicture());
 }
 
-void frmGame::hideInfoPanel() {
+void MainWindow::hideInfoPanel() {
     if (info_->isVisible()) info_->hide();
 }
 
-void frmGame::closeInfoPanel() {
+void MainWindow::closeInfoPanel() {
     hideInfoPanel();
     scene_->setEmblemVisible(true);
 }
 
-void frmGame::startReplay() {
+void MainWindow::startReplay() {
     if (replay_->running()) return;
     hideInfoPanel();
     // The record's title stands in the caption while it replays.
@@ -459,19 +459,19 @@ void frmGame::startReplay() {
     replay_->start(record_);
 }
 
-void frmGame::saveAndStart() {
+void MainWindow::saveAndStart() {
     if (replay_->running()) return;
     commands_->offerToSave(record_);
     startReplay();
 }
 
-void frmGame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The window's unload: the sound and the database go with it.
     unload();
     QMainWindow::closeEvent(event);
 }
 
-void frmGame::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         sounds_->setWindowMinimised(isMinimized());
         mnuLARGE_->setChecked(isMaximized() || isFullScreen());
@@ -481,7 +481,7 @@ void frmGame::changeEvent(QEvent* event) {
 
 // The record being replayed as a picture of the board at the move shown, or as an animation of
 // its moves up to there, written where the user chooses (the export folder first).
-void frmGame::savePicture(bool animated) {
+void MainWindow::savePicture(bool animated) {
     if (!replay_->running()) return;
     const ReplaySession& session = replay_->session();
     const int move = session.movesPerformed();

@@ -30,7 +30,7 @@ class ReplayPanel;
 class OnlineTab;
 class SoundBank;
 
-class frmGame : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The design size: 15102 x 9350 twips at 15 twips a pixel.
@@ -40,8 +40,8 @@ public:
     static const QStringList& Slogans();
 
     // `folders` as start-up filled them; `speed` the card speed setting (40-350).
-    frmGame(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent = nullptr);
-    ~frmGame() override;
+    MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The open command (menu "기보열기", a double click on the board, a click on the emblem):
     // refused while a replay runs; otherwise asks for a record file and shows it in the info

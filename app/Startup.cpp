@@ -195,7 +195,7 @@ std::unique_ptr<Viewer> Viewer::start(const ViewerStartup& startup, Dialogs& dia
     f.MyId = ReadSetting(QStringLiteral("TavinMatgo"), QStringLiteral("Setup"), QStringLiteral("MYID"));
     v->speed_ = int(std::lround(ReadReplaySpeed().toDouble()));
 
-    v->window_ = std::make_unique<frmGame>(f, v->speed_, dialogs);
+    v->window_ = std::make_unique<MainWindow>(f, v->speed_, dialogs);
     v->window_->show();
     if (opened) v->window_->openRecordAtStart(record);
     // A later start's file: the window comes to the front and opens it.

@@ -15,7 +15,7 @@ class Dialogs;
 class QLocalServer;
 class QLockFile;
 class QTranslator;
-class frmGame;
+class MainWindow;
 
 // The path named on the command line: everything after the program's name is one path (words
 // joined by single blanks), with every double quote removed.
@@ -86,7 +86,7 @@ public:
     static std::unique_ptr<Viewer> start(const ViewerStartup& startup, Dialogs& dialogs, int* exitCode = nullptr);
     ~Viewer();
 
-    frmGame* window() const { return window_.get(); }
+    MainWindow* window() const { return window_.get(); }
     const AppFolders& folders() const { return folders_; }
     const ServerUrls& urls() const { return urls_; }
     int speed() const { return speed_; }
@@ -98,7 +98,7 @@ private:
     AppFolders folders_;
     ServerUrls urls_;
     int speed_ = 350;
-    std::unique_ptr<frmGame> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 // Whether Qt's own dialogs (the Yes/No/OK/Cancel buttons, the file dialogs) should speak Korean:

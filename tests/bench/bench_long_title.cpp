@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
         for (int i = 0; i < repeat; ++i) {
             QElapsedTimer t;
             t.start();
-            frmGame w(folders, 350, dialogs);
+            MainWindow w(folders, 350, dialogs);
             w.openRecordAtStart(*c.record);
             w.show();
             if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not shown\n");

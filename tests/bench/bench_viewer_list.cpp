@@ -90,13 +90,13 @@ int main(int argc, char* argv[]) {
 
     SilentDialogs dialogs;
     print("window made and shown (date box, today's list)", measure(repeat, [&] {
-              frmGame w(folders, 350, dialogs);
+              MainWindow w(folders, 350, dialogs);
               w.show();
               if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not shown\n");
           }),
           600);
 
-    frmGame w(folders, 350, dialogs);
+    MainWindow w(folders, 350, dialogs);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return 1;
     LocalTab* tab = w.localTab();

@@ -9,7 +9,7 @@
 #include <QTreeView>
 
 // The record numbers of the list's rows, top to bottom.
-inline QList<qint64> listedNums(const frmGame& w) {
+inline QList<qint64> listedNums(const MainWindow& w) {
     QList<qint64> nums;
     for (const StoredRecord& r : w.localTab()->model()->rows()) nums << r.nums;
     return nums;
@@ -17,7 +17,7 @@ inline QList<qint64> listedNums(const frmGame& w) {
 
 // A click on the list row showing a record number, as the user makes it; false when no row
 // shows it.
-inline bool clickListRow(frmGame& w, qint64 nums) {
+inline bool clickListRow(MainWindow& w, qint64 nums) {
     const int row = w.localTab()->model()->rowOf(nums);
     if (row < 0) return false;
     QTreeView* view = w.localTab()->listView();

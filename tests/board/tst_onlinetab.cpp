@@ -163,7 +163,7 @@ void TstOnlineTab::todaysListAtLoadAndDayPicked() {
     putDownload(QStringLiteral("C-2023-06-26-z.gbo"));
 
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     OnlineTab* tab = w.onlineTab();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
@@ -241,7 +241,7 @@ void TstOnlineTab::pagesWithoutRecords() {
         first = false;
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     w.tabs()->setCurrentWidget(w.onlineTab());
     OnlineTab* tab = w.onlineTab();
@@ -306,7 +306,7 @@ void TstOnlineTab::listFailures() {
         else failWith(s, Failure(how), Page);
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     w.tabs()->setCurrentWidget(w.onlineTab());
     OnlineTab* tab = w.onlineTab();
@@ -349,7 +349,7 @@ void TstOnlineTab::dayChosenEmptiesTheListAtOnce() {
         else s->write(ScriptedServer::response(200, Page));
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     w.tabs()->setCurrentWidget(w.onlineTab());
     OnlineTab* tab = w.onlineTab();
@@ -389,7 +389,7 @@ void TstOnlineTab::downloadFailures() {
     };
     useServer(local->base());
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     useServer(server_.base());
     w.show();
     w.tabs()->setCurrentWidget(w.onlineTab());
@@ -427,7 +427,7 @@ void TstOnlineTab::downloadEndsWhileAnotherRecordIsRead() {
         held << s;
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     OnlineTab* tab = w.onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
@@ -466,7 +466,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
         held << s;
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     w.tabs()->setCurrentWidget(w.onlineTab());
     OnlineTab* tab = w.onlineTab();
@@ -536,7 +536,7 @@ void TstOnlineTab::downloadedRowShownAtOnce() {
     server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, Page)); };
     putDownload(QStringLiteral("-B-2023-06-26-y.gbo"), record_);
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     OnlineTab* tab = w.onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
@@ -553,7 +553,7 @@ void TstOnlineTab::clicksThatDoNothing() {
     server_.answer = [](QTcpSocket* s, const ReceivedRequest&) { s->write(ScriptedServer::response(200, Page)); };
     putDownload(QStringLiteral("C-2023-06-26-z.gbo"), "not a record");
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     w.show();
     OnlineTab* tab = w.onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
@@ -632,7 +632,7 @@ void TstOnlineTab::adPageAfterShowingAndAfterEveryReplay() {
         return n;
     };
     FakeDialogs dialogs;
-    frmGame w(folders(), 350, dialogs);
+    MainWindow w(folders(), 350, dialogs);
     QTest::qWait(0);
     QVERIFY(!w.adPanel()->started());
     w.show();

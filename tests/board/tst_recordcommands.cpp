@@ -62,17 +62,17 @@ QStringList storedTable(const QString& file) {
 }
 
 // A click on a record's list row that selects it.
-bool clickRow(frmGame& w, qint64 nums) {
+bool clickRow(MainWindow& w, qint64 nums) {
     return clickListRow(w, nums) && w.localTab()->selectedNums() == nums;
 }
 
-void click(frmGame& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
+void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
 
 // The info panel's memo and homepage boxes.
-QPlainTextEdit* memoBox(const frmGame& w) {
+QPlainTextEdit* memoBox(const MainWindow& w) {
     return w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
 }
-QLineEdit* homepageBox(const frmGame& w) {
+QLineEdit* homepageBox(const MainWindow& w) {
     return w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
 }
 
@@ -202,7 +202,7 @@ void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
     OpenedUrls opened;
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
@@ -233,7 +233,7 @@ void TstRecordCommands::fileRecordMemoReadOnly() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.openRecordAtStart(record(5, Me));
@@ -284,7 +284,7 @@ void TstRecordCommands::deletes() {
                                           {"yourYesterday", r.yourYesterday}, {"nobody", r.nobody}};
     const QStringList whole = storedTable(game.db());
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.myToday2));
@@ -350,7 +350,7 @@ void TstRecordCommands::deleteRefusals() {
     GameFolder game;
     const Rows r = storeRows(game);
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QList<qint64> before = storedRows(game.db()).keys();
@@ -399,7 +399,7 @@ void TstRecordCommands::deleteMenu() {
     GameFolder game;
     storeRows(game);
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QMenu* menu = w.deleteMenu();
@@ -425,7 +425,7 @@ void TstRecordCommands::exportRecord() {
     const QList<qint64> nums = game.store({{stored, 0}, {record(10, You), 0}});
     OpenedUrls opened;
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -537,7 +537,7 @@ void TstRecordCommands::memo() {
     mine.memo = QStringLiteral("before");
     const QList<qint64> nums = game.store({{mine, 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
@@ -569,7 +569,7 @@ void TstRecordCommands::memoRefusals() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString long20 = QString(20, QLatin1Char('m'));
@@ -634,7 +634,7 @@ void TstRecordCommands::homepage() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, owner), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
@@ -669,7 +669,7 @@ void TstRecordCommands::homepageRowGoneWhileChecked() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
@@ -790,7 +790,7 @@ void TstRecordCommands::homepageBoxOpensBrowser() {
     }
     OpenedUrls opened;
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* box = homepageBox(w);
@@ -815,7 +815,7 @@ void TstRecordCommands::chooseFolder() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
@@ -867,7 +867,7 @@ void TstRecordCommands::saveAndStart() {
     QVERIFY(WriteRecordFile(file, r));
     FakeDialogs dialogs;
     dialogs.fileToOpen = file;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -903,7 +903,7 @@ void TstRecordCommands::lockedDatabase() {
     GameFolder game;
     const Rows r = storeRows(game);
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -939,7 +939,7 @@ void TstRecordCommands::readOnlyDatabase() {
     const Rows r = storeRows(game);
     QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The list still shows; writes fail and say so.
@@ -962,7 +962,7 @@ void TstRecordCommands::panelShowsDeletedRow() {
     const Rows r = storeRows(game);
     OpenedUrls opened;
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

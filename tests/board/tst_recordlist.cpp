@@ -30,13 +30,13 @@ using namespace fixture;
 
 namespace {
 
-QStringList dateEntries(const frmGame& w) {
+QStringList dateEntries(const MainWindow& w) {
     QStringList entries;
     for (int i = 0; i < w.localTab()->dateBox()->count(); ++i) entries << w.localTab()->dateBox()->itemText(i);
     return entries;
 }
 
-void chooseDay(frmGame& w, const QString& day) {
+void chooseDay(MainWindow& w, const QString& day) {
     QComboBox* box = w.localTab()->dateBox();
     for (int i = 0; i < box->count(); ++i) {
         if (box->itemText(i).startsWith(day)) {
@@ -104,7 +104,7 @@ void TstRecordList::dateList() {
     const QList<qint64> nums = game.store(rows);
 
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.tabs()->currentIndex(), 0);
@@ -133,7 +133,7 @@ void TstRecordList::ownFilter() {
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}, {record(3, Me), 0},
                                           {record(4, You), 1}, {record(5, QString()), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCheckBox* own = w.localTab()->ownFilter();
@@ -159,7 +159,7 @@ void TstRecordList::todayButton() {
     GameFolder game;
     game.store({{record(1, Me), 2}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     chooseDay(w, dayText(2));
@@ -198,7 +198,7 @@ void TstRecordList::resultTexts() {
     GameFolder game;
     game.store({{record(1, You, gos, options), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     RecordListModel* model = w.localTab()->model();
@@ -256,7 +256,7 @@ void TstRecordList::rowOpensPanel() {
     }
     stored.myurl = QStringLiteral("http://example.invalid/");
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -310,7 +310,7 @@ void TstRecordList::clicksIgnoredWhileReplayRuns() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickListRow(w, nums[0]));
@@ -334,7 +334,7 @@ void TstRecordList::tabSwitch() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}});
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTabBar* bar = w.tabs()->tabBar();
@@ -362,7 +362,7 @@ void TstRecordList::replayFromRowAsFromFile() {
     GameFolder game;
     game.create();
     FakeDialogs dialogs;
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -432,7 +432,7 @@ void TstRecordList::unreadableDatabase() {
     }
     FakeDialogs dialogs;
     {
-        frmGame w(game.folders, 350, dialogs);
+        MainWindow w(game.folders, 350, dialogs);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(dateEntries(w), QStringList{dayText(0) + QStringLiteral("(0개)")});
@@ -465,7 +465,7 @@ void TstRecordList::lockedAtStart() {
     FakeDialogs dialogs;
     QElapsedTimer started;
     started.start();
-    frmGame w(game.folders, 350, dialogs);
+    MainWindow w(game.folders, 350, dialogs);
     const qint64 took = started.elapsed();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

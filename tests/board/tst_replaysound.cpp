@@ -242,7 +242,7 @@ class ReplaySoundTest : public QObject {
     std::map<int, Sound> sounds_;
     FakeDialogs dialogs_;
     // The window, kept from the first replay to the second.
-    std::unique_ptr<frmGame> window_;
+    std::unique_ptr<MainWindow> window_;
 
 private slots:
     void initTestCase();
@@ -315,11 +315,11 @@ void ReplaySoundTest::replayHeard() {
         AppFolders f = MakeAppFolders(GameDir);
         f.DownloadDir = dir_.filePath(QStringLiteral("gibos/"));
         f.ExportDir = dir_.path() + QLatin1Char('/');
-        window_ = std::make_unique<frmGame>(f, ValidateReplaySpeed(QString()).toInt(), dialogs_);
+        window_ = std::make_unique<MainWindow>(f, ValidateReplaySpeed(QString()).toInt(), dialogs_);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
-    frmGame& w = *window_;
+    MainWindow& w = *window_;
     SoundBank& bank = *w.sounds();
     QVERIFY(waitFor([&] {
         for (int s = 0; s < SoundSlotCount; ++s)

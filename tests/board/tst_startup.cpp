@@ -144,7 +144,7 @@ void TstStartup::recordOnTheCommandLine() {
     const std::unique_ptr<Viewer> viewer = Viewer::start(startup, dialogs, &exitCode);
     QVERIFY(viewer);
     QCOMPARE(exitCode, 0);
-    frmGame* w = viewer->window();
+    MainWindow* w = viewer->window();
     QVERIFY(w->isVisible());
     QVERIFY(dialogs.boxes.isEmpty()); // a file that is no record is dropped without a word
     QCOMPARE(w->infoPanel()->isVisible(), shown);
@@ -244,7 +244,7 @@ void TstStartup::secondCopyInProcess() {
     first.lockFolder = lockFolder();
     std::unique_ptr<Viewer> running = Viewer::start(first, dialogs);
     QVERIFY(running);
-    frmGame* w = running->window();
+    MainWindow* w = running->window();
 
     // A second start without a file, from another game folder: it ends without a word and
     // without touching the settings, and the running copy's window comes to the front.
@@ -401,7 +401,7 @@ static int runViewer(int argc, char** argv) {
     if (!viewer) return exitCode;
     // Starts minimised and reports on its output what its window shows whenever that changes:
     // "info <panel shown> minimised <0|1> [the record's wtime]".
-    frmGame* w = viewer->window();
+    MainWindow* w = viewer->window();
     w->showMinimized();
     QTimer report;
     QByteArray last;

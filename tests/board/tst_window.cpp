@@ -55,7 +55,7 @@ AppFolders folders(const QTemporaryDir& dir, const QString& myId = QString()) {
     return f;
 }
 
-QPoint viewPoint(const frmGame& w, QPointF scenePoint) { return w.view()->mapFromScene(scenePoint); }
+QPoint viewPoint(const MainWindow& w, QPointF scenePoint) { return w.view()->mapFromScene(scenePoint); }
 
 } // namespace
 
@@ -101,7 +101,7 @@ void TstWindow::initTestCase() {
 
 void TstWindow::design() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -160,7 +160,7 @@ void TstWindow::design() {
 
 void TstWindow::boardScalesWithTheWindow() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.view()->boardScale(), 1.0);
@@ -206,8 +206,8 @@ void TstWindow::boardScalesWithTheWindow() {
 
 void TstWindow::sloganCycle() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
-    const QStringList& texts = frmGame::Slogans();
+    MainWindow w(folders(dir_), 350, dialogs);
+    const QStringList& texts = MainWindow::Slogans();
     QCOMPARE(texts.size(), 10);
     QCOMPARE(texts[0], QStringLiteral("타빈기보 뷰어프로그램"));
     QCOMPARE(texts[6], QStringLiteral("아깝께 지셨다면 100번봐요~"));
@@ -251,7 +251,7 @@ void TstWindow::openCommand() {
     QFETCH(bool, shown);
     QFETCH(int, mode);
     FakeDialogs dialogs;
-    frmGame w(folders(dir_, QStringLiteral("me")), 350, dialogs);
+    MainWindow w(folders(dir_, QStringLiteral("me")), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -290,7 +290,7 @@ void TstWindow::openCommand() {
 void TstWindow::openRefusedWhileReplayRuns() {
     FakeDialogs dialogs;
     dialogs.fileToOpen = recordFile(QStringLiteral("during.gbo"), QStringLiteral("me"));
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.replay()->start(sample_);
@@ -314,7 +314,7 @@ void TstWindow::openRefusedWhileReplayRuns() {
 
 void TstWindow::boardEventsOpenAndHide() {
     FakeDialogs dialogs; // the dialog is cancelled each time
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -345,7 +345,7 @@ void TstWindow::boardEventsOpenAndHide() {
 
 void TstWindow::panelCloseAndStart() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -446,7 +446,7 @@ void TstWindow::desktopFileDialog() {
 
 void TstWindow::quitUnloads() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // "종료" unloads the window; whatever sound was loaded goes with it (a machine without an
@@ -459,7 +459,7 @@ void TstWindow::quitUnloads() {
 
 void TstWindow::minimisedWindowIsSilent() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.sounds()->audible(false));
@@ -475,7 +475,7 @@ void TstWindow::minimisedWindowIsSilent() {
 // there, for the record being replayed; only while one is.
 void TstWindow::pictureAndAnimationFromTheMenu() {
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -538,7 +538,7 @@ void TstWindow::typingInTheInfoPanel_data() {
 void TstWindow::typingInTheInfoPanel() {
     QFETCH(QString, box);
     FakeDialogs dialogs;
-    frmGame w(folders(dir_, QStringLiteral("me")), 350, dialogs);
+    MainWindow w(folders(dir_, QStringLiteral("me")), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTreeView* list = w.localTab()->listView();
@@ -596,7 +596,7 @@ void TstWindow::endButtonClearsAtOnceAndMissionReturns() {
         h = gen.next(2);
     QVERIFY(h.record.options.contains(QStringLiteral("MI*")));
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -641,7 +641,7 @@ void TstWindow::resultPanelOffersWatchAgain() {
     GeneratedHand h = gen.next(1);
     for (int i = 0; i < 100 && h.ending == Ending::Unfinished; ++i) h = gen.next(1);
     FakeDialogs dialogs;
-    frmGame w(folders(dir_), 350, dialogs);
+    MainWindow w(folders(dir_), 350, dialogs);
     w.replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

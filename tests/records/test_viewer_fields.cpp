@@ -103,7 +103,7 @@ private slots:
         r.options += options;
         const qint64 nums = game.store({{r, 0}}).value(0);
         FakeDialogs dialogs;
-        frmGame w(game.folders, 350, dialogs);
+        MainWindow w(game.folders, 350, dialogs);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(clickListRow(w, nums));
@@ -156,7 +156,7 @@ private slots:
         r.field(GameRecord::fieldIndex(field)) = value;
         const qint64 nums = game.store({{r, 0}}).value(0);
         FakeDialogs dialogs;
-        frmGame w(game.folders, 350, dialogs);
+        MainWindow w(game.folders, 350, dialogs);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(clickListRow(w, nums));
