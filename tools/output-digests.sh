@@ -15,8 +15,9 @@ count=${3:-3000}
 rm -rf "$work"
 mkdir -p "$work/gibos" "$work/pics"
 export QT_QPA_PLATFORM=offscreen
-clock=
-if command -v faketime > /dev/null; then clock="faketime 2026-01-01 00:00:03"; fi
+at_fixed_time() {
+    if command -v faketime > /dev/null; then faketime '2026-01-01 00:00:03' "$@"; else "$@"; fi
+}
 "$cli" generate --count "$count" --seed 7 --out "$work/gibos" > /dev/null
 ( cd "$work/gibos" && find . -type f | LC_ALL=C sort | xargs sha256sum | sed 's/^/file /' )
 i=0
@@ -28,8 +29,10 @@ for f in $(find "$work/gibos" -type f | LC_ALL=C sort); do
         printf 'png %s %s\n' "$(sha256sum < "$work/pics/p.png" | cut -c1-64)" "$name"
     fi
     if [ $((i % 100)) -eq 0 ]; then
-        $clock "$cli" gif "$f" --out "$work/pics/g.gif" > /dev/null
+        at_fixed_time "$cli" gif "$f" --out "$work/pics/g.gif" > /dev/null
         printf 'gif %s %s\n' "$(sha256sum < "$work/pics/g.gif" | cut -c1-64)" "$name"
     fi
     i=$((i + 1))
 done
+# The last line says the list is whole (a failed command ends the script before it).
+echo "end: $i hands"
