@@ -10,9 +10,9 @@
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "browser/UrlReachable.h"
-#include "tests/board/FakeDialogs.h"
-#include "tests/board/LocalList.h"
-#include "tests/board/RecordDbFixture.h"
+#include "tests/browser/FakeDialogs.h"
+#include "tests/browser/LocalList.h"
+#include "tests/browser/RecordDbFixture.h"
 #include "tests/browser/LockHolder.h"
 
 #include <QCheckBox>

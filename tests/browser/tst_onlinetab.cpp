@@ -5,7 +5,7 @@
 // "다시 시도"; a row's download with its question, its progress and its cancel button, the record
 // shown in online mode, its failures told in a line, a download ending while another record is
 // read; and the frame's buttons ("다운로드 기보삭제" removes only what was downloaded).
-#include "FakeDialogs.h"
+#include "tests/browser/FakeDialogs.h"
 #include "tests/board/WaitFor.h"
 #include "tests/online/ScriptedServer.h"
 
