@@ -1,34 +1,30 @@
-// The record commands on a real record database, through the window's buttons and its delete
-// menu: the five deletes (checked in the file with a connection of the test's own), export to a
-// record file the reader accepts, the memo's byte rule, the homepage with its reachability check,
-// the export folder, "기보저장", a database locked by another program, and a list refreshed while
-// the info panel shows a row that a command has just deleted.
-#include "board/BoardScene.h"
-#include "app/MainWindow.h"
-#include "board/ReplayController.h"
-#include "browser/InfoPanel.h"
+// The record commands without the window, on a real record database: the list and the info panel
+// are the plain fixtures of SelectionFixture.h (the local tab itself where a command must leave its
+// row selected), the message boxes are answered by the test. The five deletes and their undo
+// (checked in the file with a connection of the test's own), export to a record file the reader
+// accepts, the memo's byte rule, the homepage with its reachability check on 127.0.0.1, the export
+// folder, "기보저장", a database locked by another program or read-only, a panel showing a row
+// that a command has just deleted, and the desktop's own question boxes.
+#include "browser/Dialogs.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "browser/UrlReachable.h"
 #include "tests/browser/FakeDialogs.h"
 #include "tests/browser/LocalList.h"
-#include "tests/browser/RecordDbFixture.h"
 #include "tests/browser/LockHolder.h"
+#include "tests/browser/RecordDbFixture.h"
+#include "tests/browser/SelectionFixture.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -36,9 +32,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <QElapsedTimer>
-#include <QPointer>
-#include <QTimer>
 
 using namespace fixture;
 
@@ -61,22 +54,7 @@ QStringList storedTable(const QString& file) {
     return rows;
 }
 
-// A click on a record's list row that selects it.
-bool clickRow(MainWindow& w, qint64 nums) {
-    return clickListRow(w, nums) && w.localTab()->selectedNums() == nums;
-}
-
-void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
-
-// The info panel's memo and homepage boxes.
-QPlainTextEdit* memoBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
-}
-QLineEdit* homepageBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
-}
-
-// Catches what the window hands to the desktop to open (a folder, a web address).
+// Catches what the commands hand to the desktop to open (a folder, a web address).
 class OpenedUrls : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +79,28 @@ quint16 closedPort() {
     server.close();
     return port;
 }
+
+// The commands on a game folder's database (opened as the window opens it), the list and panel
+// fixtures and the answered dialogs.
+struct Commands {
+    FakeDialogs dialogs;
+    RecordDb db;
+    ListFixture list;
+    ShownFixture shown;
+    AppFolders& folders;
+    QWidget owner;
+    RecordCommands commands;
+
+    explicit Commands(GameFolder& game)
+        : db(game.db()), list(&db, game.folders.MyId), folders(game.folders),
+          commands(&owner, dialogs, &db, game.folders, &list, &shown) {}
+    // A click on a listed row: selected, and its record shown in the panel.
+    bool choose(qint64 nums) {
+        if (!list.select(nums)) return false;
+        shown.showRow(*list.listedRecord(nums), folders.MyId);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -128,7 +128,6 @@ private slots:
     void deletes_data();
     void deletes();
     void deleteRefusals();
-    void deleteMenu();
     void exportRecord();
     void memo_data();
     void memo();
@@ -139,62 +138,22 @@ private slots:
     void urlReachable_data();
     void urlReachable();
     void urlReachableGivesUp();
-    void homepageBoxOpensBrowser();
+    void openHomepage_data();
+    void openHomepage();
     void chooseFolder();
-    void saveAndStart_data();
-    void saveAndStart();
+    void offerToSave_data();
+    void offerToSave();
     void lockedDatabase();
     void readOnlyDatabase();
     void panelShowsDeletedRow();
     void questionsDefaultToNo_data();
     void questionsDefaultToNo();
     void rowStaysSelectedAfterMemoAndHomepage();
-    void fileRecordMemoReadOnly();
 };
 
-void TstRecordCommands::questionsDefaultToNo_data() {
-    QTest::addColumn<bool>("confirm"); // the question-icon box, or the information-icon one
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("answer");
-    QTest::newRow("Enter") << false << int(Qt::Key_Return) << false;
-    QTest::newRow("Enter, question icon") << true << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter") << false << int(Qt::Key_Enter) << false;
-    QTest::newRow("Escape") << false << int(Qt::Key_Escape) << false;
-    QTest::newRow("Space on the default button") << true << int(Qt::Key_Space) << false;
-}
 
-// The desktop's own boxes: a key pressed by a slip answers "아니오".
-void TstRecordCommands::questionsDefaultToNo() {
-    QFETCH(bool, confirm);
-    QFETCH(int, key);
-    QFETCH(bool, answer);
-    DesktopDialogs dialogs;
-    QWidget owner;
-    owner.show();
-    QString yesText, noText, defaultText;
-    bool pressed = false;
-    // The box is modal: it is looked at and answered from the event loop it runs.
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 5000);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        yesText = box->button(QMessageBox::Yes)->text();
-        noText = box->button(QMessageBox::No)->text();
-        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
-        if (key == Qt::Key_Space && box->defaultButton()) box->defaultButton()->setFocus();
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
-        pressed = true;
-    });
-    const bool got = confirm ? dialogs.confirm(&owner, Title, RecordCommands::AskDeleteAll(127))
-                             : dialogs.question(&owner, Title, RecordCommands::AskDeleteAll(127));
-    QVERIFY(pressed);
-    QCOMPARE(got, answer);
-    QCOMPARE(yesText, QStringLiteral("예"));
-    QCOMPARE(noText, QStringLiteral("아니오"));
-    QCOMPARE(defaultText, QStringLiteral("아니오"));
-}
-
-// After " 메 모   저 장" and "내홈피주소입력" the row stays the selected one: export and delete
-// act on it without asking for a row.
+// After " 메 모   저 장" and "내홈피주소입력" the row stays the local tab's selected one: export
+// and delete act on it without asking for a row.
 void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -202,76 +161,69 @@ void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
     OpenedUrls opened;
     FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
-    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
-    click(w, InfoPanel::SaveMemo);
+    RecordDb db(game.db());
+    LocalTab tab(&db, Me);
+    tab.resize(200, 600);
+    tab.fillDateList();
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ShownFixture shown;
+    QWidget owner;
+    RecordCommands commands(&owner, dialogs, &db, game.folders, &tab, &shown);
+    // The row clicked is shown, as the window shows a chosen row.
+    connect(&tab, &LocalTab::rowChosen, this, [&](qint64 n) { shown.showRow(*tab.listedRecord(n), Me); });
+    QVERIFY(clickListRow(tab, nums[0]));
+    QCOMPARE(tab.selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(shown.listRow(), std::optional<qint64>(nums[0]));
+    shown.memo = QString(20, QLatin1Char('m'));
+    commands.saveMemo();
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoSaved));
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(tab.selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(tab.model()->find(nums[0])->record.memo, shown.memo);
     dialogs.boxes.clear();
-    click(w, InfoPanel::Export);
+    commands.exportSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
 
-    homepageBox(w)->setText(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
-    click(w, InfoPanel::SaveHomepage);
+    shown.homepage = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    QSignalSpy finished(&commands, &RecordCommands::homepageCommandFinished);
+    commands.saveHomepage();
     QVERIFY(finished.wait(10000));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::HomepageSaved));
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(tab.selectedNums(), std::optional<qint64>(nums[0]));
     dialogs.boxes.clear();
-    click(w, InfoPanel::Delete);
+    commands.deleteSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskDeleteOne(record(1, Me)));
     QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
-}
-
-// A record opened from a file is in no row: its memo box cannot be written until it is stored.
-void TstRecordCommands::fileRecordMemoReadOnly() {
-    GameFolder game;
-    const QList<qint64> nums = game.store({{record(1, Me), 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.openRecordAtStart(record(5, Me));
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
-    QVERIFY(memoBox(w)->isReadOnly());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    // A row of the list again: writable.
-    QVERIFY(clickRow(w, nums[0]));
-    QVERIFY(!memoBox(w)->isReadOnly());
+    // The tab read the table again: only the other row is left.
+    QCOMPARE(listedNums(tab), QList<qint64>{nums[1]});
 }
 
 void TstRecordCommands::deletes_data() {
-    QTest::addColumn<QString>("how");        // the menu item, or "panel" for the panel's button
+    QTest::addColumn<QString>("command");    // deleteSelected, deleteDay, deleteMine, deleteOthers, deleteAll
     QTest::addColumn<QString>("question");   // "" when the question names the record (one record)
     QTest::addColumn<QString>("headline");   // the question's first line
     QTest::addColumn<QString>("done");
     QTest::addColumn<QStringList>("left");   // the rows left, by name
     QTest::addColumn<bool>("panelHidden");
-    QTest::newRow("selected, from the menu")
-        << "mnuSELECT" << "" << "선택한 기보삭제: 1개의 기보를 삭제합니다" << msg(RecordCommands::DeletedOne)
+    QTest::newRow("selected")
+        << "deleteSelected" << "" << "선택한 기보삭제: 1개의 기보를 삭제합니다" << msg(RecordCommands::DeletedOne)
         << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
-    QTest::newRow("selected, from the panel")
-        << "panel" << "" << "선택한 기보삭제: 1개의 기보를 삭제합니다" << msg(RecordCommands::DeletedOne)
-        << QStringList{"myToday1", "yourToday", "myYesterday", "yourYesterday", "nobody"} << true;
-    QTest::newRow("the day") << "mnuSELECTALL" << RecordCommands::AskDeleteDay(dayText(0), 3)
+    QTest::newRow("the day") << "deleteDay" << RecordCommands::AskDeleteDay(dayText(0), 3)
                              << "선택한 날짜모두삭제: 3개의 기보를 삭제합니다" << msg(RecordCommands::DeletedDay)
                              << QStringList{"myYesterday", "yourYesterday", "nobody"} << true;
-    QTest::newRow("mine") << "mnuMY" << RecordCommands::AskDeleteMine(3) << "내기록 모두삭제: 3개의 기보를 삭제합니다"
+    QTest::newRow("mine") << "deleteMine" << RecordCommands::AskDeleteMine(3) << "내기록 모두삭제: 3개의 기보를 삭제합니다"
                           << msg(RecordCommands::Done) << QStringList{"yourToday", "yourYesterday", "nobody"} << false;
     QTest::newRow("others', those without an owner too")
-        << "mnuYOU" << RecordCommands::AskDeleteOthers(3) << "남기록 모두삭제: 3개의 기보를 삭제합니다"
+        << "deleteOthers" << RecordCommands::AskDeleteOthers(3) << "남기록 모두삭제: 3개의 기보를 삭제합니다"
         << msg(RecordCommands::Done) << QStringList{"myToday1", "myToday2", "myYesterday"} << false;
-    QTest::newRow("all") << "mnuALL" << RecordCommands::AskDeleteAll(6) << "모두삭제: 6개의 기보를 삭제합니다"
+    QTest::newRow("all") << "deleteAll" << RecordCommands::AskDeleteAll(6) << "모두삭제: 6개의 기보를 삭제합니다"
                          << msg(RecordCommands::Done) << QStringList{} << false;
 }
 
 void TstRecordCommands::deletes() {
-    QFETCH(QString, how);
+    QFETCH(QString, command);
     QFETCH(QString, question);
     QFETCH(QString, headline);
     QFETCH(QString, done);
@@ -283,27 +235,21 @@ void TstRecordCommands::deletes() {
                                           {"myToday2", r.myToday2},       {"myYesterday", r.myYesterday},
                                           {"yourYesterday", r.yourYesterday}, {"nobody", r.nobody}};
     const QStringList whole = storedTable(game.db());
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, r.myToday2));
-    QVERIFY(w.infoPanel()->isVisible());
-
-    if (how == QLatin1String("panel")) {
-        click(w, InfoPanel::Delete);
-    } else {
-        QAction* item = w.deleteMenu()->findChild<QAction*>(how);
-        QVERIFY(item);
-        item->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000); // the menu's command runs after the menu
-    }
-    QCOMPARE(dialogs.boxes.size(), 2);
-    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
-    QCOMPARE(dialogs.boxes[0].title, Title);
+    Commands c(game);
+    QVERIFY(c.choose(r.myToday2));
+    const QMap<QString, void (RecordCommands::*)()> commands = {{"deleteSelected", &RecordCommands::deleteSelected},
+                                                                {"deleteDay", &RecordCommands::deleteDay},
+                                                                {"deleteMine", &RecordCommands::deleteMine},
+                                                                {"deleteOthers", &RecordCommands::deleteOthers},
+                                                                {"deleteAll", &RecordCommands::deleteAll}};
+    QVERIFY(commands.contains(command));
+    (c.commands.*commands[command])();
+    QCOMPARE(c.dialogs.boxes.size(), 2);
+    QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("question"));
+    QCOMPARE(c.dialogs.boxes[0].title, Title);
     // What goes, in the player's words: how many, and for one record its title and time of play,
     // never its number.
-    const QString asked = dialogs.boxes[0].text;
+    const QString asked = c.dialogs.boxes[0].text;
     QCOMPARE(asked.section(QStringLiteral("\r\n"), 0, 0), headline);
     if (question.isEmpty()) {
         QCOMPARE(asked, RecordCommands::AskDeleteOne(record(3, Me)));
@@ -313,8 +259,8 @@ void TstRecordCommands::deletes() {
         QCOMPARE(asked, question);
     }
     QVERIFY(asked.endsWith(msg(RecordCommands::CanUndo)));
-    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
-    QCOMPARE(dialogs.boxes[1].text, done);
+    QCOMPARE(c.dialogs.boxes[1].kind, QStringLiteral("information"));
+    QCOMPARE(c.dialogs.boxes[1].text, done);
 
     // Exactly the rows that should stay, in the file itself.
     QList<qint64> expected;
@@ -322,99 +268,74 @@ void TstRecordCommands::deletes() {
     std::sort(expected.begin(), expected.end());
     QCOMPARE(storedRows(game.db()).keys(), expected);
 
-    // The lists are rebuilt from what is left: today's entry chosen.
-    QCOMPARE(w.localTab()->dateText().left(10), dayText(0));
+    // The lists are rebuilt from what is left: today's day chosen.
+    QCOMPARE(c.list.dateFills, 2);
+    QCOMPARE(c.list.day(), dayText(0));
     QList<qint64> today;
     for (qint64 n : {r.myToday2, r.yourToday, r.myToday1})
         if (expected.contains(n)) today << n;
-    QCOMPARE(listedNums(w), today);
-    if (today.isEmpty()) QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    QCOMPARE(!w.infoPanel()->isVisible(), panelHidden);
+    QCOMPARE(c.list.listedNums(), today);
+    if (today.isEmpty()) QCOMPARE(c.list.dayCount(), -1);
+    QCOMPARE(!c.shown.visible, panelHidden);
 
-    // Ctrl+Z gives every row back as it was, and the lists show them again.
-    dialogs.boxes.clear();
-    QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 1, 5000);
-    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
-    QCOMPARE(dialogs.boxes[0].text, RecordCommands::Restored(6 - left.size()));
+    // The undo gives every row back as it was, and the lists show them again.
+    c.dialogs.boxes.clear();
+    c.commands.undoDelete();
+    QCOMPARE(c.dialogs.boxes.size(), 1);
+    QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("information"));
+    QCOMPARE(c.dialogs.boxes[0].text, RecordCommands::Restored(6 - left.size()));
     QCOMPARE(storedTable(game.db()), whole);
-    QCOMPARE(listedNums(w), (QList<qint64>{r.myToday2, r.yourToday, r.myToday1}));
+    QCOMPARE(c.list.listedNums(), (QList<qint64>{r.myToday2, r.yourToday, r.myToday1}));
     // Nothing more to give back: said so.
-    w.findChild<QAction*>(QStringLiteral("mnuUNDO"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000);
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::NothingToUndo));
+    c.commands.undoDelete();
+    QCOMPARE(c.dialogs.boxes.size(), 2);
+    QCOMPARE(c.dialogs.boxes[1].text, msg(RecordCommands::NothingToUndo));
     QCOMPARE(storedTable(game.db()), whole);
 }
 
 void TstRecordCommands::deleteRefusals() {
     GameFolder game;
     const Rows r = storeRows(game);
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Commands c(game);
     const QList<qint64> before = storedRows(game.db()).keys();
 
     // No row selected.
-    w.commands()->deleteSelected();
-    QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("critical"));
-    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
+    c.commands.deleteSelected();
+    QCOMPARE(c.dialogs.boxes.size(), 1);
+    QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("critical"));
+    QCOMPARE(c.dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
     // The answer No deletes nothing, for every kind.
-    dialogs.yes = false;
-    QVERIFY(clickRow(w, r.yourToday));
+    c.dialogs.yes = false;
+    QVERIFY(c.choose(r.yourToday));
     for (auto command : {&RecordCommands::deleteSelected, &RecordCommands::deleteDay, &RecordCommands::deleteMine,
                          &RecordCommands::deleteOthers, &RecordCommands::deleteAll})
-        (w.commands()->*command)();
-    QCOMPARE(dialogs.boxes.size(), 6);
-    for (int i = 1; i < 6; ++i) QCOMPARE(dialogs.boxes[i].kind, QStringLiteral("question"));
+        (c.commands.*command)();
+    QCOMPARE(c.dialogs.boxes.size(), 6);
+    for (int i = 1; i < 6; ++i) QCOMPARE(c.dialogs.boxes[i].kind, QStringLiteral("question"));
     QCOMPARE(storedRows(game.db()).keys(), before);
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(c.shown.visible);
 
     // A day without records, and a day whose list the own-games filter left empty.
-    dialogs.yes = true;
-    dialogs.boxes.clear();
+    c.dialogs.yes = true;
+    c.dialogs.boxes.clear();
     {
         RecordDb db(game.db());
         QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Day, 0, dayText(0)), 3);
     }
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    w.commands()->deleteDay();
-    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
-    QComboBox* box = w.localTab()->dateBox();
-    box->setCurrentIndex(box->findText(LocalTab::DayEntry(dayText(3), 1)));
-    emit box->activated(box->currentIndex());
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    w.commands()->deleteDay();
-    QCOMPARE(dialogs.boxes.size(), 2);
-    for (const FakeDialogs::Box& b : dialogs.boxes) {
+    c.list.fillDateList(); // "오늘"
+    QCOMPARE(c.list.dayCount(), -1);
+    c.commands.deleteDay();
+    c.list.ownOnly = true;
+    c.list.chooseDay(dayText(3));
+    QCOMPARE(c.list.dayCount(), 1);
+    QVERIFY(c.list.rows.isEmpty());
+    c.commands.deleteDay();
+    QCOMPARE(c.dialogs.boxes.size(), 2);
+    for (const FakeDialogs::Box& b : c.dialogs.boxes) {
         QCOMPARE(b.kind, QStringLiteral("critical"));
         QCOMPARE(b.text, msg(RecordCommands::NoRecordsOnDay));
     }
     QCOMPARE(storedRows(game.db()).size(), 3);
-}
-
-void TstRecordCommands::deleteMenu() {
-    GameFolder game;
-    storeRows(game);
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QMenu* menu = w.deleteMenu();
-    QCOMPARE(menu->title(), QStringLiteral("기보삭제"));
-    QStringList items;
-    for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(items, (QStringList{"선택한 기보삭제", "선택한 날짜모두삭제", "-", "내기록 모두삭제", "남기록 모두삭제",
-                                 "-", "모두삭제"}));
-    // Not in the menu bar; the button under the list pops it up.
-    QVERIFY(!w.menuBar()->actions().contains(menu->menuAction()));
-    QPushButton* button = w.localTab()->deleteButton();
-    QCOMPARE(button->text(), QStringLiteral("기보삭제"));
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
-    menu->hide();
 }
 
 void TstRecordCommands::exportRecord() {
@@ -424,19 +345,17 @@ void TstRecordCommands::exportRecord() {
     stored.memo = QStringLiteral("메모");
     const QList<qint64> nums = game.store({{stored, 0}, {record(10, You), 0}});
     OpenedUrls opened;
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Commands c(game);
+    FakeDialogs& dialogs = c.dialogs;
 
     // No row selected.
-    w.commands()->exportSelected();
+    c.commands.exportSelected();
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowToExport));
 
     dialogs.boxes.clear();
-    QVERIFY(clickRow(w, nums[0]));
-    click(w, InfoPanel::Export);
+    QVERIFY(c.choose(nums[0]));
+    c.commands.exportSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
     QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskExport));
@@ -457,7 +376,7 @@ void TstRecordCommands::exportRecord() {
     dialogs.boxes.clear();
     dialogs.yes = false;
     const int files = QDir(game.folders.ExportDir).entryList(QDir::Files).size();
-    click(w, InfoPanel::Export);
+    c.commands.exportSelected();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), files);
 
@@ -468,7 +387,7 @@ void TstRecordCommands::exportRecord() {
         RecordDb db(game.db());
         QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, nums[0]), 1);
     }
-    click(w, InfoPanel::Export);
+    c.commands.exportSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::ExportFailed));
@@ -477,10 +396,10 @@ void TstRecordCommands::exportRecord() {
 
     // Two exports of the same record, one right after the other (in the same second, as a rule):
     // two files, neither overwritten.
-    QVERIFY(clickRow(w, nums[1]));
+    QVERIFY(c.choose(nums[1]));
     const QStringList beforeTwo = QDir(game.folders.ExportDir).entryList(QDir::Files);
-    click(w, InfoPanel::Export);
-    click(w, InfoPanel::Export);
+    c.commands.exportSelected();
+    c.commands.exportSelected();
     QCOMPARE(QDir(game.folders.ExportDir).entryList(QDir::Files).size(), beforeTwo.size() + 2);
     QCOMPARE(opened.urls.size(), 3);
 
@@ -489,11 +408,11 @@ void TstRecordCommands::exportRecord() {
     const QString gone = game.dir.filePath(QStringLiteral("gone"));
     QVERIFY(QDir().mkpath(gone));
     dialogs.folderToChoose = gone;
-    click(w, InfoPanel::ChooseFolder);
+    c.commands.chooseExportFolder();
     QVERIFY(QDir(gone).removeRecursively());
     dialogs.boxes.clear();
     dialogs.yes = false;
-    click(w, InfoPanel::Export);
+    c.commands.exportSelected();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
     QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskOtherExportFolder(gone + QLatin1Char('/')));
@@ -505,12 +424,13 @@ void TstRecordCommands::exportRecord() {
     dialogs.folderToChoose = other;
     dialogs.yes = true;
     dialogs.boxes.clear();
-    click(w, InfoPanel::Export);
+    c.commands.exportSelected();
     QCOMPARE(dialogs.chooseFolders.size(), 2);
     QCOMPARE(dialogs.boxes.size(), 2);
     QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
     QCOMPARE(QDir(other).entryList(QDir::Files).size(), 1);
-    QCOMPARE(w.folders().ExportDir, other + QLatin1Char('/'));
+    QCOMPARE(game.folders.ExportDir, other + QLatin1Char('/'));
+    QCOMPARE(c.shown.exportFolder, other + QLatin1Char('/'));
 }
 
 void TstRecordCommands::memo_data() {
@@ -525,7 +445,7 @@ void TstRecordCommands::memo_data() {
     QTest::newRow("empty: written empty") << QString() << true;
     QTest::newRow("quotes, ^ and @@ between Hangul") << QStringLiteral("따옴표 'a' \"b\" ^ @@ 끝") << true;
     QTest::newRow("two lines: the line break counts two bytes")
-        << QStringLiteral("가나다라마바사아자\n") << true; // 18 + 2
+        << QStringLiteral("가나다라마바사아자\r\n") << true; // 18 + 2
     QTest::newRow("10,000 characters: refused") << QString(10000, QLatin1Char('x')) << false;
 }
 
@@ -536,68 +456,64 @@ void TstRecordCommands::memo() {
     GameRecord mine = record(1, Me);
     mine.memo = QStringLiteral("before");
     const QList<qint64> nums = game.store({{mine, 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
-    auto* box = memoBox(w);
-    QVERIFY(!box->isReadOnly());
-    box->setPlainText(memo);
-    click(w, InfoPanel::SaveMemo);
+    Commands c(game);
+    QVERIFY(c.choose(nums[0]));
+    QVERIFY(!c.shown.foreignRecordShown());
+    c.shown.memo = memo; // as the panel gives it: lines ended by "\r\n"
+    c.commands.saveMemo();
 
     const QString stored = storedField(game.db(), nums[0], QStringLiteral("memo"));
     if (saved) {
-        QCOMPARE(dialogs.boxes.size(), 2);
-        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
-        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskMemo));
-        QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("information"));
-        QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::MemoSaved));
-        QCOMPARE(stored, QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-        // The list was rebuilt and holds the new memo.
-        QCOMPARE(w.localTab()->model()->find(nums[0])->record.memo, stored);
+        QCOMPARE(c.dialogs.boxes.size(), 2);
+        QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("question"));
+        QCOMPARE(c.dialogs.boxes[0].text, msg(RecordCommands::AskMemo));
+        QCOMPARE(c.dialogs.boxes[1].kind, QStringLiteral("information"));
+        QCOMPARE(c.dialogs.boxes[1].text, msg(RecordCommands::MemoSaved));
+        QCOMPARE(stored, memo);
+        // The list was rebuilt and holds the new memo; the row is still the selected one.
+        QCOMPARE(c.list.rowRefreshes, 1);
+        QCOMPARE(c.list.listedRecord(nums[0])->record.memo, stored);
+        QCOMPARE(c.list.selectedNums(), std::optional<qint64>(nums[0]));
     } else {
-        QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
-        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::MemoLength));
+        QCOMPARE(c.dialogs.boxes.size(), 1);
+        QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("information"));
+        QCOMPARE(c.dialogs.boxes[0].text, msg(RecordCommands::MemoLength));
         QCOMPARE(stored, QStringLiteral("before"));
+        QCOMPARE(c.list.rowRefreshes, 0);
     }
 }
 
 void TstRecordCommands::memoRefusals() {
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, You), 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Commands c(game);
+    FakeDialogs& dialogs = c.dialogs;
     const QString long20 = QString(20, QLatin1Char('m'));
 
     // Another player's record.
-    QVERIFY(clickRow(w, nums[1]));
-    QVERIFY(w.infoPanel()->foreignRecordShown());
-    click(w, InfoPanel::SaveMemo);
+    QVERIFY(c.choose(nums[1]));
+    QVERIFY(c.shown.foreignRecordShown());
+    c.shown.memo = long20;
+    c.commands.saveMemo();
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoNotYours));
 
     // An own record from a file while a row is still selected: not a row of the list.
-    QVERIFY(clickRow(w, nums[0]));
-    GameRecord file = record(3, Me);
-    w.openRecordAtStart(file);
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
-    memoBox(w)->setPlainText(long20);
-    click(w, InfoPanel::SaveMemo);
+    QVERIFY(c.choose(nums[0]));
+    c.shown.show(record(3, Me), Me);
+    QVERIFY(!c.shown.foreignRecordShown());
+    QCOMPARE(c.list.selectedNums(), std::optional<qint64>(nums[0]));
+    c.shown.memo = long20;
+    c.commands.saveMemo();
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
 
     // A list rebuilt under the panel: no row selected any more.
-    QVERIFY(clickRow(w, nums[0]));
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->selectedNums(), std::nullopt);
-    QVERIFY(w.infoPanel()->isVisible());
-    memoBox(w)->setPlainText(long20);
-    click(w, InfoPanel::SaveMemo);
+    QVERIFY(c.choose(nums[0]));
+    c.list.fillDateList(); // "오늘"
+    QCOMPARE(c.list.selectedNums(), std::nullopt);
+    QVERIFY(c.shown.visible);
+    c.shown.memo = long20;
+    c.commands.saveMemo();
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
     QCOMPARE(storedField(game.db(), nums[0], QStringLiteral("memo")), record(1, Me).memo);
@@ -633,56 +549,302 @@ void TstRecordCommands::homepage() {
         .replace(QStringLiteral("%2"), QString::number(closedPort()));
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, owner), 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
-    auto* box = homepageBox(w);
-    if (!box->isReadOnly()) box->setText(address);
+    Commands c(game);
+    QVERIFY(c.choose(nums[0]));
+    c.shown.homepage = address;
 
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
-    click(w, InfoPanel::SaveHomepage);
-    if (w.commands()->checkingHomepage()) {
-        // The window goes on while the address is checked; the answer finishes the command.
-        QVERIFY(dialogs.boxes.isEmpty());
+    QSignalSpy finished(&c.commands, &RecordCommands::homepageCommandFinished);
+    c.commands.saveHomepage();
+    if (c.commands.checkingHomepage()) {
+        // The commands go on while the address is checked; the answer finishes the command.
+        QVERIFY(c.dialogs.boxes.isEmpty());
         QVERIFY(finished.wait(10000));
     }
-    QVERIFY(!dialogs.boxes.isEmpty());
-    QCOMPARE(dialogs.boxes.last().text, message);
+    QVERIFY(!c.dialogs.boxes.isEmpty());
+    QCOMPARE(c.dialogs.boxes.last().text, message);
     QCOMPARE(storedField(game.db(), nums[0], QStringLiteral("myurl")), saved ? address : QString());
     if (saved) {
-        QCOMPARE(dialogs.boxes.size(), 2);
-        QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
-        QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskHomepage));
-        QCOMPARE(w.localTab()->model()->find(nums[0])->record.myurl, address);
+        QCOMPARE(c.dialogs.boxes.size(), 2);
+        QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("confirm"));
+        QCOMPARE(c.dialogs.boxes[0].text, msg(RecordCommands::AskHomepage));
+        QCOMPARE(c.list.listedRecord(nums[0])->record.myurl, address);
+        QCOMPARE(c.list.selectedNums(), std::optional<qint64>(nums[0]));
     } else {
-        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(c.dialogs.boxes.size(), 1);
     }
 }
 
 void TstRecordCommands::homepageRowGoneWhileChecked() {
-    // The address is checked; meanwhile the row is deleted from the menu. The answer writes
-    // nowhere.
+    // The address is checked; meanwhile the row is deleted. The answer writes nowhere.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     GameFolder game;
     const QList<qint64> nums = game.store({{record(1, Me), 0}, {record(2, Me), 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
-    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
-    homepageBox(w)->setText(address);
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
-    click(w, InfoPanel::SaveHomepage);
-    QVERIFY(w.commands()->checkingHomepage());
-    w.commands()->deleteSelected();
+    Commands c(game);
+    QVERIFY(c.choose(nums[0]));
+    c.shown.homepage = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    QSignalSpy finished(&c.commands, &RecordCommands::homepageCommandFinished);
+    c.commands.saveHomepage();
+    QVERIFY(c.commands.checkingHomepage());
+    c.commands.deleteSelected();
     QVERIFY(finished.wait(10000));
     QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
     QCOMPARE(storedField(game.db(), nums[1], QStringLiteral("myurl")), QString());
-    for (const FakeDialogs::Box& b : dialogs.boxes) QVERIFY(b.kind != QLatin1String("confirm"));
+    for (const FakeDialogs::Box& b : c.dialogs.boxes) QVERIFY(b.kind != QLatin1String("confirm"));
+}
+
+void TstRecordCommands::openHomepage_data() {
+    QTest::addColumn<QString>("address"); // %1: a listening port
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("reachable: opened") << "http://127.0.0.1:%1/me" << true;
+    QTest::newRow("nourl") << "nourl" << false;
+    QTest::newRow("not http") << "ftp://127.0.0.1:%1/" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// A click on the read-only homepage box: a reachable address opens in the browser, nothing else
+// does, and no box is shown either way.
+void TstRecordCommands::openHomepage() {
+    QFETCH(QString, address);
+    QFETCH(bool, opened);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString reachable = QStringLiteral("http://127.0.0.1:%1/me").arg(server.serverPort());
+    address.replace(QStringLiteral("%1"), QString::number(server.serverPort()));
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, You), 0}});
+    OpenedUrls urls;
+    Commands c(game);
+    QVERIFY(c.choose(nums[0]));
+    c.shown.homepage = address;
+    c.commands.openHomepage();
+    if (opened) {
+        QTRY_COMPARE_WITH_TIMEOUT(urls.urls, QList<QUrl>{QUrl(address)}, 10000);
+    } else {
+        // A reachable one after it, opened alone: the first was answered at once, with nothing.
+        c.shown.homepage = reachable;
+        c.commands.openHomepage();
+        QTRY_COMPARE_WITH_TIMEOUT(urls.urls, QList<QUrl>{QUrl(reachable)}, 10000);
+    }
+    QVERIFY(c.dialogs.boxes.isEmpty());
+}
+
+void TstRecordCommands::chooseFolder() {
+    GameFolder game;
+    const QList<qint64> nums = game.store({{record(1, Me), 0}});
+    Commands c(game);
+    QVERIFY(c.choose(nums[0]));
+    const QString before = game.folders.ExportDir;
+
+    // Cancelled: nothing changes.
+    c.commands.chooseExportFolder();
+    QCOMPARE(c.dialogs.chooseFolders.size(), 1);
+    QCOMPARE(c.dialogs.chooseFolders[0].title, QStringLiteral("타빈기보를 내보낼 폴더설정."));
+    QCOMPARE(c.dialogs.chooseFolders[0].folder, before);
+    QCOMPARE(game.folders.ExportDir, before);
+    QCOMPARE(c.shown.exportFolder, QString());
+
+    // Chosen: stored with the separator appended, shown, and used by the next export.
+    const QString chosen = game.dir.filePath(QStringLiteral("내 기보"));
+    QVERIFY(QDir().mkpath(chosen));
+    c.dialogs.folderToChoose = chosen;
+    c.commands.chooseExportFolder();
+    QCOMPARE(c.shown.exportFolder, chosen + QLatin1Char('/'));
+    QCOMPARE(game.folders.ExportDir, chosen + QLatin1Char('/'));
+    QCOMPARE(ReadSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("GIBODIR")),
+             chosen + QLatin1Char('/'));
+    OpenedUrls opened;
+    c.commands.exportSelected();
+    QCOMPARE(QDir(chosen).entryList(QDir::Files).size(), 1);
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(chosen + QLatin1Char('/'))});
+}
+
+void TstRecordCommands::offerToSave_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("duplicate"); // the record is stored already (on another day)
+    QTest::addColumn<QString>("message"); // after the question; "" for none
+    QTest::addColumn<int>("rowsToday");
+    QTest::newRow("yes: stored under today") << true << false << QString() << 1;
+    QTest::newRow("no: nothing stored") << false << false << QString() << 0;
+    QTest::newRow("yes, a duplicate: told, not stored") << true << true << msg(RecordDb::DuplicateMessage) << 0;
+}
+
+void TstRecordCommands::offerToSave() {
+    QFETCH(bool, yes);
+    QFETCH(bool, duplicate);
+    QFETCH(QString, message);
+    QFETCH(int, rowsToday);
+    GameFolder game;
+    GameRecord r = record(5, You);
+    r.cont = QStringLiteral("따옴표 ' 와 \" 와 ^ 가 든 제목");
+    if (duplicate) game.store({{r, 2}});
+    else game.create();
+    Commands c(game);
+    const qsizetype before = storedRows(game.db()).size();
+    const int fills = c.list.dateFills;
+
+    c.dialogs.yes = yes;
+    c.commands.offerToSave(r);
+    QCOMPARE(c.dialogs.boxes[0].kind, QStringLiteral("confirm"));
+    QCOMPARE(c.dialogs.boxes[0].text, msg(RecordCommands::AskSave));
+    QCOMPARE(c.dialogs.boxes.size(), message.isEmpty() ? 1 : 2);
+    if (!message.isEmpty()) {
+        QCOMPARE(c.dialogs.boxes[1].kind, QStringLiteral("critical"));
+        QCOMPARE(c.dialogs.boxes[1].text, message);
+    }
+    QCOMPARE(storedRows(game.db()).size(), before + rowsToday);
+    // A stored record: the lists read again, today's row listed.
+    QCOMPARE(c.list.dateFills, fills + rowsToday);
+    QCOMPARE(c.list.rows.size(), rowsToday);
+    if (rowsToday) {
+        QCOMPARE(c.list.dayCount(), rowsToday);
+        const StoredRecord row = c.list.rows.first();
+        QCOMPARE(row.record.cont, r.cont);
+        QCOMPARE(row.send, QStringLiteral("T"));
+        QCOMPARE(row.ctime, dayText(0));
+    }
+}
+
+void TstRecordCommands::lockedDatabase() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    Commands c(game);
+    FakeDialogs& dialogs = c.dialogs;
+    QVERIFY(c.choose(r.myToday1));
+    const QMap<qint64, QString> before = storedRows(game.db());
+
+    LockHolder lock(game.db(), "IMMEDIATE");
+    QVERIFY2(lock.locked(), qPrintable(lock.error()));
+    // A delete waits for the lock, then fails and says so; nothing is lost.
+    c.commands.deleteSelected();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n다른 프로그램이 기록 파일을 쓰고 있습니다"));
+    QVERIFY(c.choose(r.myToday1));
+    c.shown.memo = QString(20, QLatin1Char('m'));
+    c.commands.saveMemo();
+    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoFailed));
+    // A save of a file's record: told.
+    dialogs.boxes.clear();
+    c.commands.offerToSave(record(20, Me));
+    QCOMPARE(dialogs.boxes.size(), 2);
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::SaveFailed));
+    QVERIFY(lock.release());
+    QCOMPARE(storedRows(game.db()), before);
+    QCOMPARE(storedField(game.db(), r.myToday1, QStringLiteral("memo")), record(1, Me).memo);
+}
+
+void TstRecordCommands::readOnlyDatabase() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    {
+        Commands c(game);
+        // The list still shows; writes fail and say so.
+        QCOMPARE(c.list.rows.size(), 3);
+        QVERIFY(c.choose(r.yourToday));
+        const QString failed = msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다");
+        c.commands.deleteSelected();
+        QCOMPARE(c.dialogs.boxes.last().text, failed);
+        c.commands.deleteAll();
+        QCOMPARE(c.dialogs.boxes.last().text, failed);
+        c.commands.undoDelete();
+        QCOMPARE(c.dialogs.boxes.last().text,
+                 msg(RecordCommands::UndoFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다"));
+        QCOMPARE(storedRows(game.db()).size(), 6);
+        QCOMPARE(c.list.rows.size(), 3);
+    }
+    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TstRecordCommands::panelShowsDeletedRow() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    OpenedUrls opened;
+    Commands c(game);
+    FakeDialogs& dialogs = c.dialogs;
+    QVERIFY(c.choose(r.myToday2));
+
+    // "내기록 모두삭제" leaves the panel as it is, showing a row that no longer exists.
+    c.commands.deleteMine();
+    QVERIFY(c.shown.visible);
+    QCOMPARE(c.list.listedNums(), QList<qint64>{r.yourToday});
+    QVERIFY(!storedRows(game.db()).contains(r.myToday2));
+
+    // Its commands find no row to act on, and say so; nothing is written, nothing exported.
+    dialogs.boxes.clear();
+    c.shown.memo = QString(20, QLatin1Char('m'));
+    c.commands.saveMemo();
+    c.commands.saveHomepage();
+    c.commands.exportSelected();
+    c.commands.deleteSelected();
+    QCOMPARE(dialogs.boxes.size(), 4);
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowForMemo));
+    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::NoRowForMemo));
+    QCOMPARE(dialogs.boxes[2].text, msg(RecordCommands::NoRowToExport));
+    QCOMPARE(dialogs.boxes[3].text, msg(RecordCommands::NoRowToDelete));
+    QCOMPARE(storedRows(game.db()).keys(), (QList<qint64>{r.yourToday, r.yourYesterday, r.nobody}));
+    QVERIFY(QDir(game.folders.ExportDir).entryList(QDir::Files).isEmpty());
+    QVERIFY(opened.urls.isEmpty());
+
+    // Another program deletes the row the panel shows; "오늘" refreshes the list without it, and
+    // a delete finds no row.
+    QVERIFY(c.choose(r.yourToday));
+    {
+        RecordDb db(game.db());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, r.yourToday), 1);
+    }
+    c.list.fillDateList();
+    QVERIFY(c.list.rows.isEmpty());
+    QCOMPARE(c.list.dayCount(), -1);
+    QVERIFY(c.shown.visible);
+    dialogs.boxes.clear();
+    c.commands.deleteSelected();
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
+}
+
+void TstRecordCommands::questionsDefaultToNo_data() {
+    QTest::addColumn<bool>("confirm"); // the question-icon box, or the information-icon one
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter, question icon") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << false << int(Qt::Key_Enter) << false;
+    QTest::newRow("Escape") << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("Space on the default button") << true << int(Qt::Key_Space) << false;
+}
+
+// The desktop's own boxes: a key pressed by a slip answers "아니오".
+
+void TstRecordCommands::questionsDefaultToNo() {
+    QFETCH(bool, confirm);
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    DesktopDialogs dialogs;
+    QWidget owner;
+    owner.show();
+    QString yesText, noText, defaultText;
+    bool pressed = false;
+    // The box is modal: it is looked at and answered from the event loop it runs.
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 5000);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        yesText = box->button(QMessageBox::Yes)->text();
+        noText = box->button(QMessageBox::No)->text();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (key == Qt::Key_Space && box->defaultButton()) box->defaultButton()->setFocus();
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+        pressed = true;
+    });
+    const bool got = confirm ? dialogs.confirm(&owner, Title, RecordCommands::AskDeleteAll(127))
+                             : dialogs.question(&owner, Title, RecordCommands::AskDeleteAll(127));
+    QVERIFY(pressed);
+    QCOMPARE(got, answer);
+    QCOMPARE(yesText, QStringLiteral("예"));
+    QCOMPARE(noText, QStringLiteral("아니오"));
+    QCOMPARE(defaultText, QStringLiteral("아니오"));
 }
 
 void TstRecordCommands::urlReachable_data() {
@@ -774,243 +936,6 @@ void TstRecordCommands::urlReachableGivesUp() {
     }
     QVERIFY(check.isNull());
     QVERIFY(!called);
-}
-
-void TstRecordCommands::homepageBoxOpensBrowser() {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    const QString reachable = QStringLiteral("http://127.0.0.1:%1/me").arg(server.serverPort());
-    GameFolder game;
-    const QList<qint64> nums = game.store({{record(1, You), 0}, {record(2, You), 0}, {record(3, Me), 0}});
-    {
-        RecordDb db(game.db());
-        QVERIFY(db.updateHomepage(nums[0], reachable));
-        QVERIFY(db.updateHomepage(nums[1], QStringLiteral("nourl")));
-        QVERIFY(db.updateHomepage(nums[2], reachable));
-    }
-    OpenedUrls opened;
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* box = homepageBox(w);
-
-    // Read-only (another's record) with a reachable address: it opens.
-    QVERIFY(clickRow(w, nums[0]));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.urls, QList<QUrl>{QUrl(reachable)}, 10000);
-    // "nourl" and an editable box (own record) do nothing.
-    QVERIFY(clickRow(w, nums[1]));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(clickRow(w, nums[2]));
-    QTest::mouseClick(box, Qt::LeftButton);
-    QVERIFY(clickRow(w, nums[0])); // a reachable one again, to know the others are answered
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 2, 10000);
-    QCOMPARE(opened.urls[1], QUrl(reachable));
-    QVERIFY(dialogs.boxes.isEmpty());
-}
-
-void TstRecordCommands::chooseFolder() {
-    GameFolder game;
-    const QList<qint64> nums = game.store({{record(1, Me), 0}});
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, nums[0]));
-    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"));
-    QCOMPARE(box->text(), game.folders.ExportDir);
-
-    // Cancelled: nothing changes.
-    click(w, InfoPanel::ChooseFolder);
-    QCOMPARE(dialogs.chooseFolders.size(), 1);
-    QCOMPARE(dialogs.chooseFolders[0].title, QStringLiteral("타빈기보를 내보낼 폴더설정."));
-    QCOMPARE(box->text(), game.folders.ExportDir);
-
-    // Chosen: stored with the separator appended, shown, and used by the next export.
-    const QString chosen = game.dir.filePath(QStringLiteral("내 기보"));
-    QVERIFY(QDir().mkpath(chosen));
-    dialogs.folderToChoose = chosen;
-    click(w, InfoPanel::ChooseFolder);
-    QCOMPARE(box->text(), chosen + QLatin1Char('/'));
-    QCOMPARE(w.folders().ExportDir, chosen + QLatin1Char('/'));
-    QCOMPARE(ReadSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("GIBODIR")),
-             chosen + QLatin1Char('/'));
-    OpenedUrls opened;
-    click(w, InfoPanel::Export);
-    QCOMPARE(QDir(chosen).entryList(QDir::Files).size(), 1);
-    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(chosen + QLatin1Char('/'))});
-}
-
-void TstRecordCommands::saveAndStart_data() {
-    QTest::addColumn<bool>("yes");
-    QTest::addColumn<bool>("duplicate"); // the record is stored already (on another day)
-    QTest::addColumn<QString>("message"); // after the question; "" for none
-    QTest::addColumn<int>("rowsToday");
-    QTest::newRow("yes: stored under today") << true << false << QString() << 1;
-    QTest::newRow("no: replayed without storing") << false << false << QString() << 0;
-    QTest::newRow("yes, a duplicate: told, not stored") << true << true << msg(RecordDb::DuplicateMessage) << 0;
-}
-
-void TstRecordCommands::saveAndStart() {
-    QFETCH(bool, yes);
-    QFETCH(bool, duplicate);
-    QFETCH(QString, message);
-    QFETCH(int, rowsToday);
-    GameFolder game;
-    GameRecord r = record(5, You);
-    r.cont = QStringLiteral("따옴표 ' 와 \" 와 ^ 가 든 제목");
-    if (duplicate) game.store({{r, 2}});
-    else game.create();
-    const QString file = game.dir.filePath(QStringLiteral("opened.gbo"));
-    QVERIFY(WriteRecordFile(file, r));
-    FakeDialogs dialogs;
-    dialogs.fileToOpen = file;
-    MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.openRecordCommand();
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    const qsizetype before = storedRows(game.db()).size();
-
-    dialogs.yes = yes;
-    click(w, InfoPanel::Save);
-    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
-    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskSave));
-    QCOMPARE(dialogs.boxes.size(), message.isEmpty() ? 1 : 2);
-    if (!message.isEmpty()) {
-        QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
-        QCOMPARE(dialogs.boxes[1].text, message);
-    }
-    // The replay starts whatever the answer.
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(w.replay()->session().record().runs, r.runs);
-    QCOMPARE(storedRows(game.db()).size(), before + rowsToday);
-    QCOMPARE(w.localTab()->model()->rowCount(), rowsToday);
-    QCOMPARE(w.localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
-    if (rowsToday) {
-        const StoredRecord row = w.localTab()->model()->rows().first();
-        QCOMPARE(row.record.cont, r.cont);
-        QCOMPARE(row.send, QStringLiteral("T"));
-        QCOMPARE(row.ctime, dayText(0));
-    }
-}
-
-void TstRecordCommands::lockedDatabase() {
-    GameFolder game;
-    const Rows r = storeRows(game);
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, r.myToday1));
-    const QMap<qint64, QString> before = storedRows(game.db());
-
-    LockHolder lock(game.db(), "IMMEDIATE");
-    QVERIFY2(lock.locked(), qPrintable(lock.error()));
-    // A delete waits for the lock, then fails and says so; nothing is lost.
-    w.commands()->deleteSelected();
-    QCOMPARE(dialogs.boxes.size(), 2);
-    QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n다른 프로그램이 기록 파일을 쓰고 있습니다"));
-    QVERIFY(clickRow(w, r.myToday1));
-    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
-    click(w, InfoPanel::SaveMemo);
-    QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
-    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoFailed));
-    // A save of a file's record: told, and the replay still starts.
-    w.openRecordAtStart(record(20, Me));
-    dialogs.boxes.clear();
-    click(w, InfoPanel::Save);
-    QCOMPARE(dialogs.boxes.size(), 2);
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::SaveFailed));
-    QVERIFY(w.replay()->running());
-    QVERIFY(lock.release());
-    QCOMPARE(storedRows(game.db()), before);
-    QCOMPARE(storedField(game.db(), r.myToday1, QStringLiteral("memo")), record(1, Me).memo);
-}
-
-void TstRecordCommands::readOnlyDatabase() {
-    GameFolder game;
-    const Rows r = storeRows(game);
-    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // The list still shows; writes fail and say so.
-    QCOMPARE(w.localTab()->model()->rowCount(), 3);
-    QVERIFY(clickRow(w, r.yourToday));
-    const QString failed = msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다");
-    click(w, InfoPanel::Delete);
-    QCOMPARE(dialogs.boxes.last().text, failed);
-    w.commands()->deleteAll();
-    QCOMPARE(dialogs.boxes.last().text, failed);
-    w.commands()->undoDelete();
-    QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::UndoFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다"));
-    QCOMPARE(storedRows(game.db()).size(), 6);
-    QCOMPARE(w.localTab()->model()->rowCount(), 3);
-    QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-void TstRecordCommands::panelShowsDeletedRow() {
-    GameFolder game;
-    const Rows r = storeRows(game);
-    OpenedUrls opened;
-    FakeDialogs dialogs;
-    MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(clickRow(w, r.myToday2));
-
-    // "내기록 모두삭제" leaves the panel as it is, showing a row that no longer exists.
-    w.commands()->deleteMine();
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(listedNums(w), QList<qint64>{r.yourToday});
-    QVERIFY(!storedRows(game.db()).contains(r.myToday2));
-
-    // Its commands find no row to act on, and say so; nothing is written, nothing exported.
-    dialogs.boxes.clear();
-    memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
-    click(w, InfoPanel::SaveMemo);
-    click(w, InfoPanel::SaveHomepage);
-    click(w, InfoPanel::Export);
-    click(w, InfoPanel::Delete);
-    QCOMPARE(dialogs.boxes.size(), 4);
-    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowForMemo));
-    QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::NoRowForMemo));
-    QCOMPARE(dialogs.boxes[2].text, msg(RecordCommands::NoRowToExport));
-    QCOMPARE(dialogs.boxes[3].text, msg(RecordCommands::NoRowToDelete));
-    QCOMPARE(storedRows(game.db()).keys(), (QList<qint64>{r.yourToday, r.yourYesterday, r.nobody}));
-    QVERIFY(QDir(game.folders.ExportDir).entryList(QDir::Files).isEmpty());
-    QVERIFY(opened.urls.isEmpty());
-
-    // Another program deletes the row the panel shows; "오늘" refreshes the list without it.
-    QVERIFY(clickRow(w, r.yourToday));
-    const GameRecord shown = w.currentRecord();
-    {
-        RecordDb db(game.db());
-        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, r.yourToday), 1);
-    }
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
-    dialogs.boxes.clear();
-    click(w, InfoPanel::Delete);
-    QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
-
-    // The record shown still replays.
-    click(w, InfoPanel::Start);
-    QVERIFY(w.replay()->running());
-    QCOMPARE(w.replay()->session().record(), shown);
 }
 
 QTEST_MAIN(TstRecordCommands)

@@ -5,6 +5,7 @@
 // from the command line.
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "board/MoveList.h"
 #include "browser/InfoPanel.h"
