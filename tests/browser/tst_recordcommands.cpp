@@ -16,6 +16,8 @@
 #include "tests/browser/SelectionFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -149,6 +151,7 @@ private slots:
     void questionsDefaultToNo_data();
     void questionsDefaultToNo();
     void rowStaysSelectedAfterMemoAndHomepage();
+    void localTabAsSelection();
 };
 
 
@@ -198,6 +201,63 @@ void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
     QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
     // The tab read the table again: only the other row is left.
     QCOMPARE(listedNums(tab), QList<qint64>{nums[1]});
+}
+
+// The local tab is the commands' selection: the day of its date box, and no records where the
+// day's entry counts none or the own-games filter lists none of the day's.
+void TstRecordCommands::localTabAsSelection() {
+    GameFolder game;
+    const Rows r = storeRows(game);
+    {
+        RecordDb db(game.db());
+        QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Day, 0, dayText(0)), 3);
+    }
+    FakeDialogs dialogs;
+    RecordDb db(game.db());
+    LocalTab tab(&db, Me);
+    tab.resize(200, 600);
+    tab.fillDateList();
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ShownFixture shown;
+    QWidget owner;
+    RecordCommands commands(&owner, dialogs, &db, game.folders, &tab, &shown);
+    auto chooseDay = [&](const QString& day) {
+        QComboBox* box = tab.dateBox();
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith(day)) {
+                box->setCurrentIndex(i);
+                emit box->activated(i); // as the user's choice
+                return true;
+            }
+        return false;
+    };
+
+    // Today, added as "(0개)".
+    QCOMPARE(tab.dateText(), LocalTab::DayEntry(dayText(0), 0));
+    QCOMPARE(tab.day(), dayText(0));
+    QVERIFY(tab.listsNoRecords());
+    commands.deleteDay();
+    // Three days ago: one record, of nobody's, hidden by the own-games filter.
+    QTest::mouseClick(tab.ownFilter(), Qt::LeftButton);
+    QVERIFY(chooseDay(dayText(3)));
+    QCOMPARE(tab.day(), dayText(3));
+    QVERIFY(tab.listsNoRecords());
+    commands.deleteDay();
+    QCOMPARE(dialogs.boxes.size(), 2);
+    for (const FakeDialogs::Box& b : dialogs.boxes) {
+        QCOMPARE(b.kind, QStringLiteral("critical"));
+        QCOMPARE(b.text, msg(RecordCommands::NoRecordsOnDay));
+    }
+    // Yesterday, filtered: one of mine listed; the day's delete counts both records.
+    QVERIFY(chooseDay(dayText(1)));
+    QVERIFY(!tab.listsNoRecords());
+    QCOMPARE(listedNums(tab), QList<qint64>{r.myYesterday});
+    dialogs.yes = false;
+    commands.deleteDay();
+    QCOMPARE(dialogs.boxes.size(), 3);
+    QCOMPARE(dialogs.boxes[2].text, RecordCommands::AskDeleteDay(dayText(1), 2));
+    QCOMPARE(storedRows(game.db()).size(), 3);
 }
 
 void TstRecordCommands::deletes_data() {
