@@ -218,10 +218,10 @@ InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
     connect(buttons_[ChooseFolder], &QPushButton::clicked, this, &InfoPanel::chooseFolderClicked);
     homepage_->installEventFilter(this);
 
-    tmrVS_.setObjectName(QStringLiteral("tmrVS"));
-    tmrVS_.setInterval(VsHiddenMs);
-    connect(&tmrVS_, &QTimer::timeout, this, &InfoPanel::vsTick);
-    tmrVS_.start();
+    vsTimer_.setObjectName(QStringLiteral("vsTimer"));
+    vsTimer_.setInterval(VsHiddenMs);
+    connect(&vsTimer_, &QTimer::timeout, this, &InfoPanel::vsTick);
+    vsTimer_.start();
 
     ShowRecordInfo(GameRecord(), InfoMode::Own);
 }
@@ -289,6 +289,10 @@ QString InfoPanel::memoText() const {
 
 QString InfoPanel::homepageText() const { return homepage_->text(); }
 
+void InfoPanel::dismiss() {
+    if (isVisible()) hide();
+}
+
 void InfoPanel::clearInfoText() {
     info_->clear();
     game_->clear();
@@ -319,7 +323,7 @@ void InfoPanel::setPictureScale(int scale) {
 
 void InfoPanel::vsTick() {
     const int interval = isVisible() ? VsShownMs : VsHiddenMs;
-    if (tmrVS_.interval() != interval) tmrVS_.setInterval(interval);
+    if (vsTimer_.interval() != interval) vsTimer_.setInterval(interval);
     ++vsCounter_;
     vs_->move(vsCounter_ % 2 == 0 ? VsLeftEven : VsLeftOdd, vs_->y());
     if (vsCounter_ > 200) vsCounter_ = 0;
@@ -327,7 +331,7 @@ void InfoPanel::vsTick() {
 
 void InfoPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The outer frame (shpZIVI(1)) in the mode's colour, the inner background (shpZIVI(0)).
+    // The outer frame in the mode's colour, the inner background in grey.
     p.setPen(QColor(64, 64, 64));
     p.setBrush(frame_);
     p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -1,10 +1,11 @@
 #pragma once
-// The record info panel (picGIBOINFO, 393 x 465 over the board): the two players with a shaking
+// The record info panel (393 x 465 over the board): the two players with a shaking
 // "VS" between them, the record's title and keywords, the players' summary lines and the game
 // time, the owner's memo and homepage, the export folder and the record's buttons. One operation
 // fills it from a record in one of three modes: the user's own record, another player's, an
-// online record.
+// online record. To the record commands it is the record shown (ShownRecord).
 
+#include "browser/RecordSelection.h"
 #include "records/GameRecord.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ class QPushButton;
 
 enum class InfoMode { Own, Other, Online };
 
-class InfoPanel : public QWidget {
+class InfoPanel : public QWidget, public ShownRecord {
     Q_OBJECT
 public:
     static constexpr int Width = 393, Height = 465;
@@ -30,27 +31,26 @@ public:
     // The "VS" timer: fast while the panel is shown, slow while it is hidden.
     static constexpr int VsShownMs = 200, VsHiddenMs = 1000;
 
-    // The record's buttons, by their place in the control array btnGLIST.
+    // The record's buttons.
     enum Button { Close = 0, Delete = 1, Export = 3, SaveMemo = 4, ChooseFolder = 5, SaveHomepage = 6, Save = 8, Start = 9 };
 
     explicit InfoPanel(QWidget* parent = nullptr);
     ~InfoPanel() override;
 
-    // Fills the panel from a record (ShowRecordInfo); its visibility and its buttons stay as
-    // they are.
+    // Fills the panel from a record; its visibility and its buttons stay as they are.
     void ShowRecordInfo(const GameRecord& record, InfoMode mode);
-    // The export folder box (txtFOLDER).
-    void setExportFolder(const QString& folder);
+    // The export folder box.
+    void setExportFolder(const QString& folder) override;
     QString exportFolder() const;
     // Where the record shown came from, with the buttons that go with it: a row of the record
     // list (its record number; "기보저장" disabled, "내보내기" and "기보삭제" enabled) or a record
     // file or an online record (nullopt; the other way round).
     void setSource(std::optional<qint64> listRow);
     // The record number of the list row shown; nullopt for a record from elsewhere.
-    std::optional<qint64> listRow() const { return listRow_; }
+    std::optional<qint64> listRow() const override { return listRow_; }
     // The memo box (lines ended by "\r\n") and the homepage box as the user left them.
-    QString memoText() const;
-    QString homepageText() const;
+    QString memoText() const override;
+    QString homepageText() const override;
     // A rebuilt record list forgets whose record the panel shows (the memo and homepage commands
     // then ask for a row first).
     void clearForeignMark() { foreign_ = false; }
@@ -60,7 +60,9 @@ public:
     InfoMode mode() const { return mode_; }
     // True while another player's or an online record is shown: its memo and homepage are not the
     // user's to save.
-    bool foreignRecordShown() const { return foreign_; }
+    bool foreignRecordShown() const override { return foreign_; }
+    // Hidden, when shown.
+    void dismiss() override;
     // The fill of the outer frame, which marks the mode.
     QColor frameColour() const { return frame_; }
     // The title and keywords as one text ("\r\n" between them).
@@ -75,7 +77,7 @@ public:
     // A tick of the "VS" timer; the label shakes by 4 pixels.
     void vsTick();
     int vsCounter() const { return vsCounter_; }
-    QTimer* vsTimer() { return &tmrVS_; }
+    QTimer* vsTimer() { return &vsTimer_; }
     QLabel* vsLabel() const { return vs_; }
 
 signals:
@@ -105,17 +107,17 @@ private:
     int vsCounter_ = 0;
     int pictureScale_ = 1;
     const char* modePicture_ = nullptr;
-    QTimer tmrVS_;
-    QLabel* players_[2] = {};  // imgMSG(0), imgMSG(1)
-    QLabel* vs_ = nullptr;     // lblMSG(6)
-    QLabel* state_ = nullptr;  // imgSTATE
-    QLabel* ids_[2] = {};      // lblMSG(1), lblMSG(2)
-    QGroupBox* content_ = nullptr; // fraGLIST(0)
-    QPlainTextEdit* game_ = nullptr; // txtGAME
-    QLabel* info_ = nullptr;   // lblGLIST(1), hidden
-    QLabel* summary_ = nullptr; // lblGLIST(2)
-    QPlainTextEdit* memo_ = nullptr; // txtGLIST(1)
-    QLineEdit* homepage_ = nullptr;  // txtGLIST(2)
-    QLineEdit* folder_ = nullptr;    // txtFOLDER
+    QTimer vsTimer_;
+    QLabel* players_[2] = {};  // the two players' pictures
+    QLabel* vs_ = nullptr;     // "VS" between them
+    QLabel* state_ = nullptr;  // the mode picture under "VS"
+    QLabel* ids_[2] = {};      // the players' game ids
+    QGroupBox* content_ = nullptr; // the frame "[게임내용]"
+    QPlainTextEdit* game_ = nullptr; // title and keywords, read-only
+    QLabel* info_ = nullptr;   // the same text, hidden: what infoText() reads
+    QLabel* summary_ = nullptr; // the players' summary lines and the game time
+    QPlainTextEdit* memo_ = nullptr;
+    QLineEdit* homepage_ = nullptr;
+    QLineEdit* folder_ = nullptr;    // the export folder, read-only
     QPushButton* buttons_[10] = {};
 };

@@ -18,7 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,7 +37,6 @@ const QRect FrameAt = twips(120, 6480, 2775, 2055);
 // Below this the design has nothing; a taller tab gives the room to the list.
 constexpr int DesignBottom = px(6480 + 2055) + 8;
 constexpr int KindWidth = px(700);
-constexpr int TitleColumn = 1;
 const QColor DownloadedColour(0, 0, 255);
 const QColor DateColour(192, 0, 192);
 
@@ -47,6 +46,60 @@ QString sizeText(qint64 bytes) {
 }
 
 } // namespace
+
+// ---- the rows ----
+
+OnlineListModel::OnlineListModel(QObject* parent)
+    : QAbstractTableModel(parent), icon_(QString::fromLatin1(zivi::art::kListOnline)) {}
+
+void OnlineListModel::setRows(QList<online::OnlineRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void OnlineListModel::clear() { setRows({}); }
+
+void OnlineListModel::setDownloaded(int row, bool downloaded) {
+    if (row < 0 || row >= rows_.size()) return;
+    rows_[row].downloaded = downloaded;
+    const QModelIndex title = index(row, TitleColumn);
+    emit dataChanged(title, title, {Qt::ForegroundRole});
+}
+
+int OnlineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+int OnlineListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant OnlineListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    const online::OnlineRow& r = rows_[index.row()];
+    if (index.column() == KindColumn) {
+        if (role == Qt::DecorationRole && !r.isEmpty()) return icon_;
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        // A server's line may be of any length: the row shows its beginning.
+        if (!r.isEmpty()) return DisplayText(r.title);
+        return {};
+    case Qt::ForegroundRole:
+        if (r.downloaded) return DownloadedColour;
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant OnlineListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (section == KindColumn) return QStringLiteral("구분");
+    if (section == TitleColumn) return QStringLiteral("내용");
+    return {};
+}
+
+// ---- the tab ----
 
 OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), folders_(folders), urls_(urls), dialogs_(dialogs) {
@@ -70,10 +123,10 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
     purple.setColor(QPalette::WindowText, DateColour);
     date_->setPalette(purple);
 
-    list_ = new QTreeWidget(this);
+    model_ = new OnlineListModel(this);
+    list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("lvwGLIST2"));
-    list_->setColumnCount(2);
-    list_->setHeaderLabels({QStringLiteral("구분"), QStringLiteral("내용")});
+    list_->setModel(model_);
     tabs::SetUpRecordList(list_, KindWidth);
     list_->setFocusPolicy(Qt::NoFocus);
     // The titles take the list's whole width.
@@ -174,9 +227,8 @@ OnlineTab::OnlineTab(const AppFolders& folders, const ServerUrls& urls, Dialogs&
         calendar_->hide();
         setDate(day);
     });
-    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        const int index = list_->indexOfTopLevelItem(item);
-        if (index >= 0) emit rowClicked(index);
+    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) emit rowClicked(index.row());
     });
     connect(request_, &online::ListRequest::pageParsed, this, &OnlineTab::showPage);
     connect(request_, &online::ListRequest::noAnswer, this, [this] {
@@ -239,8 +291,7 @@ void OnlineTab::setTimeout(std::chrono::milliseconds timeout) {
 void OnlineTab::requestList() {
     calendar_->hide();
     // The day chosen empties the list at once; the box says the day is coming.
-    list_->clear();
-    rows_.clear();
+    model_->clear();
     if (request_->request(date_->text())) showState(ListState::Loading);
     else showState(ListState::Unreachable);
 }
@@ -271,35 +322,16 @@ void OnlineTab::showState(ListState state, const QString& detail) {
 }
 
 void OnlineTab::showPage(const online::ListPage& page) {
-    list_->clear();
-    rows_.clear();
-    if (page.hasRecords) {
-        rows_ = page.rows;
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows_.size());
-        const QIcon icon(QString::fromLatin1(zivi::art::kListOnline));
-        for (const online::OnlineRow& r : std::as_const(rows_)) {
-            auto* item = new QTreeWidgetItem;
-            if (!r.isEmpty()) {
-                item->setIcon(0, icon);
-                // A server's line may be of any length: the row shows its beginning.
-                item->setText(TitleColumn, DisplayText(r.title));
-                item->setToolTip(TitleColumn, DisplayText(r.title));
-            }
-            items << item;
-        }
-        list_->addTopLevelItems(items);
-        for (int i = 0; i < rows_.size(); ++i)
-            markRow(i, rows_[i].downloaded);
-    }
+    model_->setRows(page.hasRecords ? page.rows : QList<online::OnlineRow>());
     showState(page.hasRecords ? ListState::Records : ListState::NoRecords);
     emit listAnswered(page.hasRecords);
 }
 
-int OnlineTab::rowCount() const { return int(rows_.size()); }
+int OnlineTab::rowCount() const { return model_->rowCount(); }
 
 online::OnlineRow OnlineTab::row(int index) const {
-    return index >= 0 && index < rows_.size() ? rows_[index] : online::OnlineRow();
+    const QList<online::OnlineRow>& rows = model_->rows();
+    return index >= 0 && index < rows.size() ? rows[index] : online::OnlineRow();
 }
 
 QString OnlineTab::localPath(int index) const {
@@ -308,17 +340,10 @@ QString OnlineTab::localPath(int index) const {
     return folders_.DownloadDir + r.localName;
 }
 
-void OnlineTab::markRow(int index, bool downloaded) {
-    if (index < 0 || index >= rows_.size()) return;
-    rows_[index].downloaded = downloaded;
-    if (QTreeWidgetItem* item = list_->topLevelItem(index))
-        item->setForeground(TitleColumn, downloaded ? QBrush(DownloadedColour) : QBrush());
-}
-
 void OnlineTab::refreshDownloadedMarks() {
-    for (int i = 0; i < rows_.size(); ++i) {
+    for (int i = 0; i < model_->rowCount(); ++i) {
         const QString path = localPath(i);
-        markRow(i, !path.isEmpty() && QFile::exists(path));
+        model_->setDownloaded(i, !path.isEmpty() && QFile::exists(path));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The online tab ("전설의기록"): the legendary records of a day, as the maker's server lists them.
 // "날짜선택" opens the calendar; the chosen day stands in the purple date label, and every new day
-// asks the server for its list. The rows name the records (blue when the file is already in the
-// download folder); the box "오늘 전설의 기록이 없어요" covers the list until a page with records
+// asks the server for its list. The rows, a model over the page's rows, name the records (blue
+// when the file is already in the download folder); the box "오늘 전설의 기록이 없어요" covers the list until a page with records
 // arrives; while a day's list is asked for, the box says so over an emptied list, and when the
 // server cannot be reached it says that, with "다시 시도". A row's record is downloaded into the
 // download folder on request, with its progress shown over the list and a button to cancel it;
@@ -17,20 +17,48 @@
 #include "browser/online/OnlineList.h"
 #include "records/AppConfig.h"
 
+#include <QAbstractTableModel>
 #include <QDate>
+#include <QFrame>
+#include <QIcon>
 #include <QWidget>
 
 #include <chrono>
 
 class Dialogs;
 class QCalendarWidget;
-#include <QFrame>
 class QGroupBox;
 class QLabel;
 class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
+
+// The rows of a day's list: the kind icon and the record's title, in blue when its file is in the
+// download folder; a malformed line's row shows nothing.
+class OnlineListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { KindColumn = 0, TitleColumn = 1, ColumnCount };
+
+    explicit OnlineListModel(QObject* parent = nullptr);
+
+    // Replaces every row.
+    void setRows(QList<online::OnlineRow> rows);
+    void clear();
+    const QList<online::OnlineRow>& rows() const { return rows_; }
+    // A row's file is (or is no longer) in the download folder.
+    void setDownloaded(int row, bool downloaded);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<online::OnlineRow> rows_;
+    QIcon icon_;
+};
 
 class OnlineTab : public QWidget {
     Q_OBJECT
@@ -67,7 +95,8 @@ public:
     QPushButton* button(Button b) const;
     QLabel* dateLabel() const { return date_; }
     QCalendarWidget* calendar() const { return calendar_; }
-    QTreeWidget* list() const { return list_; }
+    QTreeView* list() const { return list_; }
+    OnlineListModel* model() const { return model_; }
     // The box "오늘 전설의 기록이 없어요" over the list (or the list's loading, or the server's
     // failure), and its text.
     QWidget* noRecordsBox() const { return noRecords_; }
@@ -101,7 +130,6 @@ private:
     void showState(ListState state, const QString& detail = QString());
     static void RememberDownload(const QString& name);
     static void ForgetDownloads(const QStringList& names);
-    void markRow(int index, bool downloaded);
     void layOut();
 
     AppFolders folders_;
@@ -110,14 +138,14 @@ private:
     QNetworkAccessManager* network_ = nullptr;
     online::ListRequest* request_ = nullptr;
     online::RecordDownload* download_ = nullptr;
-    QList<online::OnlineRow> rows_;
+    OnlineListModel* model_ = nullptr;
 
-    QPushButton* pickDate_ = nullptr;  // btnGLIST(10)
-    QLabel* date_ = nullptr;           // lblDATE
-    QCalendarWidget* calendar_ = nullptr; // ctlDATE
-    QTreeWidget* list_ = nullptr;      // lvwGLIST(2)
-    QFrame* noRecords_ = nullptr;      // picWEB
-    QLabel* boxText_ = nullptr;        // lblWEB
+    QPushButton* pickDate_ = nullptr;  // "날짜선택"
+    QLabel* date_ = nullptr;           // the purple date label
+    QCalendarWidget* calendar_ = nullptr;
+    QTreeView* list_ = nullptr;        // the day's rows
+    QFrame* noRecords_ = nullptr;      // the box over the list
+    QLabel* boxText_ = nullptr;        // its text
     QPushButton* retry_ = nullptr;
     QLabel* failureLine_ = nullptr;
     ListState state_ = ListState::NoRecords;
@@ -126,7 +154,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QGroupBox* frame_ = nullptr;
-    QPushButton* openDownloads_ = nullptr;   // btnGLIST(12)
-    QPushButton* deleteDownloads_ = nullptr; // btnGLIST(13)
-    QPushButton* legendPage_ = nullptr;      // btnGLIST(11)
+    QPushButton* openDownloads_ = nullptr;   // "다운로드 폴더열기"
+    QPushButton* deleteDownloads_ = nullptr; // "다운로드 기보삭제"
+    QPushButton* legendPage_ = nullptr;      // "전설의 기록"
 };

@@ -1,8 +1,6 @@
 #include "browser/RecordCommands.h"
 
 #include "browser/Dialogs.h"
-#include "browser/InfoPanel.h"
-#include "browser/RecordList.h"
 #include "browser/UrlReachable.h"
 #include "browser/store/RecordDb.h"
 #include "records/Cp949.h"
@@ -117,9 +115,9 @@ bool RecordCommands::MemoLengthAllowed(const QString& memo) {
     return bytes >= MemoMinBytes && bytes <= MemoMaxBytes;
 }
 
-RecordCommands::RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, LocalTab* tab,
-                               InfoPanel* panel)
-    : QObject(owner), owner_(owner), dialogs_(dialogs), db_(db), folders_(folders), tab_(tab), panel_(panel),
+RecordCommands::RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders,
+                               RecordSelection* list, ShownRecord* shown)
+    : QObject(owner), owner_(owner), dialogs_(dialogs), db_(db), folders_(folders), list_(list), shown_(shown),
       reachTimeoutMs_(UrlReachable::DefaultTimeoutMs) {
     // Deleted rows are kept for TrashDays days, then go for good.
     if (db_) db_->purgeTrash();
@@ -132,16 +130,16 @@ void RecordCommands::information(const QString& message) { dialogs_.information(
 void RecordCommands::critical(const QString& message) { dialogs_.critical(owner_, folders_.Title, message); }
 
 std::optional<qint64> RecordCommands::shownSelectedRow() const {
-    const std::optional<qint64> shown = panel_->listRow();
-    if (!shown || tab_->selectedNums() != shown) return std::nullopt;
+    const std::optional<qint64> shown = shown_->listRow();
+    if (!shown || list_->selectedNums() != shown) return std::nullopt;
     return shown;
 }
 
 void RecordCommands::afterDelete(qint64 deleted, const QString& doneMessage, bool hidePanel) {
     if (deleted < 0) critical(text(DeleteFailed) + QStringLiteral("\r\n") + (db_ ? db_->lastReason() : QString()));
     else information(doneMessage);
-    if (hidePanel && panel_->isVisible()) panel_->hide();
-    tab_->fillDateList();
+    if (hidePanel) shown_->dismiss();
+    list_->fillDateList();
 }
 
 bool RecordCommands::countForDelete(qint64 count, bool nothingIsAnError) {
@@ -158,12 +156,12 @@ bool RecordCommands::countForDelete(qint64 count, bool nothingIsAnError) {
 }
 
 void RecordCommands::deleteSelected() {
-    const std::optional<qint64> nums = tab_->selectedNums();
+    const std::optional<qint64> nums = list_->selectedNums();
     if (!nums) {
         critical(text(NoRowToDelete));
         return;
     }
-    const std::optional<StoredRecord> row = tab_->model()->find(*nums);
+    const std::optional<StoredRecord> row = list_->listedRecord(*nums);
     GameRecord shown = row ? row->record : GameRecord();
     if (shown.wtime.isEmpty() && row) shown.wtime = row->ctime;
     if (!dialogs_.question(owner_, folders_.Title, AskDeleteOne(shown))) return;
@@ -172,11 +170,11 @@ void RecordCommands::deleteSelected() {
 }
 
 void RecordCommands::deleteDay() {
-    if (tab_->model()->rowCount() == 0 || tab_->dayHasNoRecords()) {
+    if (list_->listsNoRecords()) {
         critical(text(NoRecordsOnDay));
         return;
     }
-    const QString day = tab_->day();
+    const QString day = list_->day();
     // Every record of the day goes, whoever owns it: the count is the table's, not the list's.
     const qint64 count = db_ ? db_->countRecords(RecordDb::DeleteKind::Day, 0, day) : -1;
     if (!countForDelete(count, true)) return;
@@ -218,11 +216,11 @@ void RecordCommands::undoDelete() {
         return;
     }
     information(Restored(restored));
-    tab_->fillDateList();
+    list_->fillDateList();
 }
 
 void RecordCommands::exportSelected() {
-    const std::optional<qint64> nums = tab_->selectedNums();
+    const std::optional<qint64> nums = list_->selectedNums();
     if (!nums) {
         information(text(NoRowToExport));
         return;
@@ -259,7 +257,7 @@ void RecordCommands::exportTo(qint64 nums) {
 }
 
 void RecordCommands::saveMemo() {
-    if (panel_->foreignRecordShown()) {
+    if (shown_->foreignRecordShown()) {
         critical(text(MemoNotYours));
         return;
     }
@@ -268,7 +266,7 @@ void RecordCommands::saveMemo() {
         critical(text(NoRowForMemo));
         return;
     }
-    const QString memo = panel_->memoText();
+    const QString memo = shown_->memoText();
     if (!MemoLengthAllowed(memo)) {
         information(text(MemoLength));
         return;
@@ -279,14 +277,13 @@ void RecordCommands::saveMemo() {
         return;
     }
     information(text(MemoSaved));
-    tab_->fillRecordList();
     // The row stays the selected one, so that the other commands act on it.
-    tab_->reselect(*nums);
+    list_->refreshRow(*nums);
 }
 
 void RecordCommands::saveHomepage() {
     if (checkingHomepage()) return; // the address being checked is answered first
-    if (panel_->foreignRecordShown()) {
+    if (shown_->foreignRecordShown()) {
         critical(text(HomepageNotYours));
         return;
     }
@@ -295,7 +292,7 @@ void RecordCommands::saveHomepage() {
         critical(text(NoRowForMemo));
         return;
     }
-    const QString address = panel_->homepageText();
+    const QString address = shown_->homepageText();
     if (address.isEmpty() || !address.startsWith(HttpPrefix)) {
         information(text(HomepageForm));
         return;
@@ -310,15 +307,14 @@ void RecordCommands::homepageChecked(qint64 nums, const QString& address, bool r
     check_.clear();
     if (!reachable) {
         information(text(HomepageUnreachable));
-    } else if (shownSelectedRow() == nums && panel_->homepageText() == address && !panel_->foreignRecordShown()) {
+    } else if (shownSelectedRow() == nums && shown_->homepageText() == address && !shown_->foreignRecordShown()) {
         // Still the same row and address: the user may have moved on while the address was checked.
         if (dialogs_.confirm(owner_, folders_.Title, text(AskHomepage))) {
             if (!db_ || !db_->updateHomepage(nums, address)) {
                 critical(text(HomepageFailed));
             } else {
                 information(text(HomepageSaved));
-                tab_->fillRecordList();
-                tab_->reselect(nums);
+                list_->refreshRow(nums);
             }
         }
     }
@@ -326,7 +322,7 @@ void RecordCommands::homepageChecked(qint64 nums, const QString& address, bool r
 }
 
 void RecordCommands::openHomepage() {
-    const QString address = panel_->homepageText();
+    const QString address = shown_->homepageText();
     if (address.isEmpty() || address == QLatin1String("nourl") || !address.startsWith(HttpPrefix)) return;
     if (!openCheck_.isNull()) return;
     openCheck_ = UrlReachable::check(
@@ -344,7 +340,7 @@ void RecordCommands::chooseExportFolder() {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     WriteSetting(folders_.RegistryApp, QStringLiteral("OPTION"), QStringLiteral("GIBODIR"), folder);
     folders_.ExportDir = folder;
-    panel_->setExportFolder(folder);
+    shown_->setExportFolder(folder);
 }
 
 void RecordCommands::offerToSave(const GameRecord& record) {
@@ -352,7 +348,7 @@ void RecordCommands::offerToSave(const GameRecord& record) {
     const RecordDb::SaveResult result = db_ ? db_->saveRecord(record) : RecordDb::SaveResult::Failed;
     switch (result) {
     case RecordDb::SaveResult::Saved:
-        tab_->fillDateList();
+        list_->fillDateList();
         break;
     case RecordDb::SaveResult::Duplicate:
         critical(text(RecordDb::DuplicateMessage));

@@ -2,12 +2,14 @@
 // The record management commands of the local tab and the record info panel: the five deletes,
 // export to a record file, the memo and the homepage address of the user's own records, the
 // export folder, and storing a record opened from a file. Each command asks and tells the user
-// through message boxes of the program's title; after a change to the table the date box and the
-// record list are rebuilt (after a memo or homepage only the list).
+// through message boxes of the program's title; after a change to the table the date list and the
+// record list are rebuilt (after a memo or homepage only the list). The commands see the list and
+// the panel only through RecordSelection and ShownRecord.
 //
 // The memo and the homepage are written only into the list row the panel shows, and only while
 // that row is the list's selected row. A statement that fails is told as such, never as done.
 
+#include "browser/RecordSelection.h"
 #include "records/AppConfig.h"
 #include "records/GameRecord.h"
 
@@ -17,8 +19,6 @@
 #include <optional>
 
 class Dialogs;
-class InfoPanel;
-class LocalTab;
 class QWidget;
 class RecordDb;
 class UrlReachable;
@@ -77,9 +77,10 @@ public:
     static constexpr int MemoMinBytes = 20, MemoMaxBytes = 200;
     static bool MemoLengthAllowed(const QString& memo);
 
-    // `folders` is the window's own: the export folder changes there. `db` may be null.
-    RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, LocalTab* tab,
-                   InfoPanel* panel);
+    // `folders` is the window's own: the export folder changes there. `db` may be null. `owner`
+    // owns the commands and the message boxes; `list` and `shown` outlive them.
+    RecordCommands(QWidget* owner, Dialogs& dialogs, RecordDb* db, AppFolders& folders, RecordSelection* list,
+                   ShownRecord* shown);
     ~RecordCommands() override;
     // The window's unload: the database goes away, later commands find none.
     void setDatabase(RecordDb* db) { db_ = db; }
@@ -133,8 +134,8 @@ private:
     Dialogs& dialogs_;
     RecordDb* db_;
     AppFolders& folders_;
-    LocalTab* tab_;
-    InfoPanel* panel_;
+    RecordSelection* list_;
+    ShownRecord* shown_;
     QPointer<UrlReachable> check_;
     QPointer<UrlReachable> openCheck_;
     int reachTimeoutMs_;

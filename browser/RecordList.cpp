@@ -110,18 +110,43 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-// ---- the tab ----
+// ---- the days ----
 
-QString LocalTab::DayEntry(const QString& day, qint64 count) {
+DayListModel::DayListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+QString DayListModel::EntryText(const QString& day, qint64 count) {
     return day + QStringLiteral("(") + QString::number(count) + QStringLiteral("개)");
 }
+
+void DayListModel::setDays(QList<DayCount> days) {
+    beginResetModel();
+    days_ = std::move(days);
+    endResetModel();
+}
+
+int DayListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(days_.size()); }
+
+QVariant DayListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= days_.size()) return {};
+    const DayCount& d = days_[index.row()];
+    switch (role) {
+    case Qt::DisplayRole: return EntryText(d.day, d.count);
+    case DayRole: return d.day;
+    case CountRole: return d.count;
+    default: return {};
+    }
+}
+
+// ---- the tab ----
 
 LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget(parent), db_(db), myId_(myId) {
     setObjectName(QStringLiteral("localTab"));
 
+    days_ = new DayListModel(this);
     dates_ = new QComboBox(this);
     dates_->setObjectName(QStringLiteral("cmbCTIME"));
     dates_->setEditable(false);
+    dates_->setModel(days_);
     QFont small = dates_->font();
     small.setPixelSize(11);
     dates_->setFont(small);
@@ -213,33 +238,30 @@ void LocalTab::reselect(qint64 nums) {
 }
 
 void LocalTab::fillDateList() {
-    dates_->clear();
-    const QList<DayCount> days = db_ ? db_->dayCounts() : QList<DayCount>();
+    QList<DayCount> days = db_ ? db_->dayCounts() : QList<DayCount>();
     // A failed read shows today's empty entry and says why; the list is not read again then,
     // so that a locked database is waited for once.
     const bool failed = db_ && !db_->lastError().isEmpty();
     showReadResult(failed);
-    for (const DayCount& d : days)
-        dates_->addItem(DayEntry(d.day, d.count));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     int chosen = -1;
-    for (int i = 0; i < dates_->count(); ++i) {
-        if (dates_->itemText(i).contains(today)) {
+    for (int i = 0; i < days.size(); ++i) {
+        if (days[i].day.contains(today)) {
             chosen = i;
             break;
         }
     }
     if (chosen < 0) {
-        dates_->addItem(DayEntry(today, 0));
-        chosen = dates_->count() - 1;
+        days.append({today, 0});
+        chosen = int(days.size()) - 1;
     }
+    days_->setDays(std::move(days));
     dates_->setCurrentIndex(chosen);
     fillRecordList();
 }
 
 void LocalTab::fillRecordList() {
-    const QString text = dateText();
-    if (text.isEmpty()) return;
+    if (dates_->currentIndex() < 0) return;
     if (dayHasNoRecords()) {
         model_->clear();
         emit listRebuilt(true);
@@ -255,6 +277,13 @@ void LocalTab::fillRecordList() {
     emit listRebuilt(false);
 }
 
+void LocalTab::refreshRow(qint64 nums) {
+    fillRecordList();
+    reselect(nums);
+}
+
+std::optional<StoredRecord> LocalTab::listedRecord(qint64 nums) const { return model_->find(nums); }
+
 std::optional<qint64> LocalTab::selectedNums() const {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return std::nullopt;
@@ -262,6 +291,16 @@ std::optional<qint64> LocalTab::selectedNums() const {
 }
 
 QString LocalTab::dateText() const { return dates_->currentText(); }
+
+// The day as the entry's text begins with it.
+QString LocalTab::day() const { return dateText().left(10); }
+
+bool LocalTab::dayHasNoRecords() const {
+    const int entry = dates_->currentIndex();
+    return entry >= 0 && days_->index(entry).data(DayListModel::CountRole).toLongLong() == 0;
+}
+
+bool LocalTab::listsNoRecords() const { return model_->rowCount() == 0 || dayHasNoRecords(); }
 
 bool LocalTab::ownOnly() const { return own_->isChecked(); }
 

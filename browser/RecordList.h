@@ -1,15 +1,18 @@
 #pragma once
 // The local tab (" 내컴퓨터 "): the date box with one entry per stored day and its count, the
 // button "오늘", the record list of the chosen day, the own-games filter "내경기만보기" and the
-// button that opens the delete menu.
+// button that opens the delete menu. To the record commands it is the selection (RecordSelection).
 //
-// The list is a model over the day's rows as the database gives them (newest record number
-// first); it also keeps every field of those rows, found by record number, so that a chosen row
-// becomes the current record without another query. Nothing survives a rebuild: every change of
-// day, of the filter and every refresh reads the table again.
+// The date box is a model over the days and their counts; the list is a model over the day's rows
+// as the database gives them (newest record number first); it also keeps every field of those
+// rows, found by record number, so that a chosen row becomes the current record without another
+// query. Nothing survives a rebuild: every change of day, of the filter and every refresh reads
+// the table again.
 
+#include "browser/RecordSelection.h"
 #include "browser/store/RecordDb.h"
 
+#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QTimer>
@@ -59,28 +62,54 @@ private:
     QIcon own_, other_;
 };
 
-class LocalTab : public QWidget {
+// The date box's entries: one per day with its count, as "2026-12-12(5개)".
+class DayListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // The day and the count of an entry.
+    static constexpr int DayRole = Qt::UserRole + 1, CountRole = Qt::UserRole + 2;
+
+    explicit DayListModel(QObject* parent = nullptr);
+
+    // The text of a day's entry: "2026-12-12(5개)".
+    static QString EntryText(const QString& day, qint64 count);
+
+    // Replaces every entry.
+    void setDays(QList<DayCount> days);
+    const QList<DayCount>& days() const { return days_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<DayCount> days_;
+};
+
+class LocalTab : public QWidget, public RecordSelection {
     Q_OBJECT
 public:
     // The text of a day's entry in the date box: "2026-12-12(5개)".
-    static QString DayEntry(const QString& day, qint64 count);
+    static QString DayEntry(const QString& day, qint64 count) { return DayListModel::EntryText(day, count); }
 
     // `db` may be null or closed: the lists stay empty then. `myId` is the user's game id.
     LocalTab(RecordDb* db, const QString& myId, QWidget* parent = nullptr);
     // The window's unload: the database goes away; the lists stay as they are.
     void setDatabase(RecordDb* db) { db_ = db; }
 
-    // FillDateList: the date box rebuilt from the table, newest day first, today's entry chosen
+    // The date box rebuilt from the table, newest day first, today's entry chosen
     // (added as "(0개)" when today has no rows), and the record list of today filled.
-    void fillDateList();
-    // FillRecordList: the record list rebuilt with the rows of the day in the date box.
+    void fillDateList() override;
+    // The record list rebuilt with the rows of the day in the date box.
     void fillRecordList();
 
     // The record number of the list's selected row, if a row is selected.
-    std::optional<qint64> selectedNums() const;
+    std::optional<qint64> selectedNums() const override;
     // Selects the row of a record number again after a rebuild (when it is still listed), without
     // choosing it anew.
     void reselect(qint64 nums);
+    // The record list rebuilt and the row of a record number selected again.
+    void refreshRow(qint64 nums) override;
+    std::optional<StoredRecord> listedRecord(qint64 nums) const override;
 
     // The line over the list while the database cannot be read ("기록 파일을 읽을 수 없습니다:"
     // and the reason); hidden otherwise. While it shows, the lists are read again as soon as the
@@ -89,13 +118,16 @@ public:
     static constexpr int RetryMs = 1500;
     static QString UnreadableText(const QString& reason);
     QLabel* failureLine() const { return failure_; }
-    // The date box's text, and the day it names (its first ten characters).
+    // The date box's text, and the day of its entry.
     QString dateText() const;
-    QString day() const { return dateText().left(10); }
-    bool dayHasNoRecords() const { return dateText().contains(QStringLiteral("(0개)")); }
+    QString day() const override;
+    // The chosen day's entry counts no record.
+    bool dayHasNoRecords() const;
+    bool listsNoRecords() const override;
     bool ownOnly() const;
 
     QComboBox* dateBox() const { return dates_; }
+    DayListModel* dayModel() const { return days_; }
     QTreeView* listView() const { return list_; }
     RecordListModel* model() const { return model_; }
     QCheckBox* ownFilter() const { return own_; }
@@ -122,11 +154,12 @@ private:
 
     RecordDb* db_;
     QString myId_;
-    QComboBox* dates_ = nullptr;   // cmbCTIME
-    QPushButton* today_ = nullptr; // btnGLIST(7)
-    QTreeView* list_ = nullptr;    // lvwGLIST(0)
-    QCheckBox* own_ = nullptr;     // chkZIVI
-    QPushButton* delete_ = nullptr; // btnGLIST(2)
+    QComboBox* dates_ = nullptr;    // the date box
+    QPushButton* today_ = nullptr;  // "오늘"
+    QTreeView* list_ = nullptr;     // the day's records
+    QCheckBox* own_ = nullptr;      // "내경기만보기"
+    QPushButton* delete_ = nullptr; // "기보삭제", the delete menu
+    DayListModel* days_ = nullptr;
     RecordListModel* model_ = nullptr;
     QLabel* failure_ = nullptr;
     QTimer retry_;

@@ -15,7 +15,7 @@
 #include "board/TimelinePlayer.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"
-#include "tests/board/FakeDialogs.h"
+#include "tests/browser/FakeDialogs.h"
 #include "tests/board/NullSink.h"
 #include "tests/board/WaitFor.h"
 

@@ -4,7 +4,7 @@
 // stand-in web server runs while the viewer runs, is named in the viewer's settings, and is gone
 // when the viewer has closed.
 #include "browser/store/RecordDb.h"
-#include "tests/board/RecordDbFixture.h"
+#include "tests/browser/RecordDbFixture.h"
 
 #include <QFile>
 #include <QProcess>

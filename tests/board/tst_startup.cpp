@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "browser/InfoPanel.h"
 #include "records/RecordFile.h"
-#include "tests/board/FakeDialogs.h"
+#include "tests/browser/FakeDialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "browser/RecordList.h"
 #include "play/Generator.h"
 #include "records/RecordFile.h"
-#include "tests/board/FakeDialogs.h"
+#include "tests/browser/FakeDialogs.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -5,6 +5,7 @@
 // from the command line.
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
+#include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "board/MoveList.h"
 #include "browser/InfoPanel.h"
@@ -12,9 +13,9 @@
 #include "browser/RecordList.h"
 #include "records/Cp949.h"
 #include "records/DisplayText.h"
-#include "tests/board/FakeDialogs.h"
-#include "tests/board/LocalList.h"
-#include "tests/board/RecordDbFixture.h"
+#include "tests/browser/FakeDialogs.h"
+#include "tests/browser/LocalList.h"
+#include "tests/browser/RecordDbFixture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -10,9 +10,9 @@
 #include "browser/RecordList.h"
 #include "play/Generator.h"
 #include "records/DisplayText.h"
-#include "tests/board/FakeDialogs.h"
-#include "tests/board/LocalList.h"
-#include "tests/board/RecordDbFixture.h"
+#include "tests/browser/FakeDialogs.h"
+#include "tests/browser/LocalList.h"
+#include "tests/browser/RecordDbFixture.h"
 #include "tests/browser/LockHolder.h"
 
 #include <QCheckBox>

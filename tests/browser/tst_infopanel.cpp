@@ -70,6 +70,9 @@ void TstInfoPanel::showsTheRecord() {
     QCOMPARE(panel.findChild<QLabel*>(QStringLiteral("lblMSG2"))->text(), QStringLiteral("flower"));
     QCOMPARE(panel.findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->toPlainText(), QStringLiteral("메모 한 줄"));
     QCOMPARE(panel.findChild<QLineEdit*>(QStringLiteral("txtGLIST2"))->text(), QStringLiteral("http://blog.example/me"));
+    // What the user types is given to the commands as the game stores memos: lines ended by "\r\n".
+    panel.findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"))->setPlainText(QStringLiteral("가나다라마바사아자\n끝"));
+    QCOMPARE(panel.memoText(), QStringLiteral("가나다라마바사아자\r\n끝"));
 
     // Player lines without their items leave the labels empty; a record without memo clears it.
     GameRecord bare;

@@ -4,12 +4,12 @@
 // sounds. Rows are stored through the database class; the tests read the file back with a
 // connection of their own.
 
-#include "app/MainWindow.h"
 #include "browser/store/RecordDb.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"
 
 #include <QDate>
+#include <QMap>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 // "다시 시도"; a row's download with its question, its progress and its cancel button, the record
 // shown in online mode, its failures told in a line, a download ending while another record is
 // read; and the frame's buttons ("다운로드 기보삭제" removes only what was downloaded).
-#include "FakeDialogs.h"
+#include "tests/browser/FakeDialogs.h"
 #include "tests/board/WaitFor.h"
 #include "tests/online/ScriptedServer.h"
 
@@ -32,7 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrlQuery>
 #include <QWebEngineView>
 
@@ -50,6 +50,17 @@ QByteArray sampleBytes() {
 QString field(const QByteArray& body, const char* key) {
     return QUrlQuery(QString::fromLatin1(body)).queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
 }
+
+// A cell of the online list as its view shows it.
+QVariant cell(const OnlineTab* tab, int row, int column, int role = Qt::DisplayRole) {
+    return tab->list()->model()->index(row, column).data(role);
+}
+int listedRows(const OnlineTab* tab) { return tab->list()->model()->rowCount(); }
+bool drawnBlue(const OnlineTab* tab, int row) {
+    return cell(tab, row, 1, Qt::ForegroundRole).value<QColor>() == QColor(0, 0, 255);
+}
+// No colour of its own: the list's text colour.
+bool drawnPlain(const OnlineTab* tab, int row) { return !cell(tab, row, 1, Qt::ForegroundRole).isValid(); }
 
 // Clicks a day of the month the calendar shows.
 void clickDay(QCalendarWidget* calendar, int day) {
@@ -180,17 +191,22 @@ void TstOnlineTab::todaysListAtLoadAndDayPicked() {
 
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     QVERIFY(!tab->noRecordsBox()->isVisible());
-    QTreeWidget* list = tab->list();
-    QCOMPARE(list->topLevelItemCount(), 4);
+    QCOMPARE(listedRows(tab), 4);
     const QStringList titles = {QStringLiteral("Ax"), QStringLiteral("By"), QString(), QStringLiteral("Cz")};
-    for (int i = 0; i < 4; ++i) QCOMPARE(list->topLevelItem(i)->text(1), titles[i]);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(cell(tab, i, 1).toString(), titles[i]);
+        QCOMPARE(cell(tab, i, 1, Qt::ToolTipRole).toString(), titles[i]);
+        QCOMPARE(cell(tab, i, 0).toString(), QString());
+    }
+    QCOMPARE(tab->list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("구분"));
+    QCOMPARE(tab->list()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("내용"));
     QCOMPARE(tab->row(1).address, server_.base() + QStringLiteral("dn/2023/06/-B-2023-06-26-y.gbo"));
     QVERIFY(tab->row(2).isEmpty());
-    QVERIFY(list->topLevelItem(2)->icon(0).isNull());
-    QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(cell(tab, 2, 0, Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!cell(tab, 0, 0, Qt::DecorationRole).value<QIcon>().isNull());
     // Blue: the one already downloaded.
-    QCOMPARE(list->topLevelItem(3)->foreground(1).color(), QColor(0, 0, 255));
-    QCOMPARE(list->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+    QVERIFY(drawnBlue(tab, 3));
+    QVERIFY(drawnPlain(tab, 0));
 
     // "날짜선택" opens the calendar over the list; again, it closes it.
     w.tabs()->setCurrentWidget(tab);
@@ -254,7 +270,7 @@ void TstOnlineTab::pagesWithoutRecords() {
     QVERIFY(answered.wait(5000));
     QCOMPARE(answered[0][0].toBool(), false);
     QCOMPARE(tab->rowCount(), 0);
-    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QCOMPARE(listedRows(tab), 0);
     QVERIFY(tab->noRecordsBox()->isVisible());
     QCOMPARE(tab->boxText(), QStringLiteral("오늘 전설의 기록이 없어요"));
     QVERIFY(!tab->button(OnlineTab::Retry)->isVisible());
@@ -323,7 +339,7 @@ void TstOnlineTab::listFailures() {
     QVERIFY(tab->button(OnlineTab::Retry)->isVisible());
     QCOMPARE(tab->button(OnlineTab::Retry)->text(), QStringLiteral("다시 시도"));
     QCOMPARE(tab->rowCount(), 0);
-    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QCOMPARE(listedRows(tab), 0);
     QCOMPARE(downloadEntries(), QStringList{});
 
     // The server is back: "다시 시도" asks for the same day again.
@@ -356,7 +372,7 @@ void TstOnlineTab::dayChosenEmptiesTheListAtOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     tab->setDate(QDate(2023, 6, 27));
     QCOMPARE(tab->rowCount(), 0);
-    QCOMPARE(tab->list()->topLevelItemCount(), 0);
+    QCOMPARE(listedRows(tab), 0);
     QVERIFY(tab->noRecordsBox()->isVisible());
     QCOMPARE(tab->boxText(), QStringLiteral("2023-06-27\n전설의 기록을 불러오고 있습니다"));
     QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 5000);
@@ -408,7 +424,7 @@ void TstOnlineTab::downloadFailures() {
     QCOMPARE(tab->downloadFailureLine()->text(), line);
     QCOMPARE(downloadEntries(), QStringList{});
     QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+    QVERIFY(drawnPlain(tab, 0));
     QCOMPARE(dialogs.boxes.size(), 1); // the download's question, nothing else
     QVERIFY(OnlineTab::DownloadedNames().isEmpty());
 }
@@ -443,7 +459,7 @@ void TstOnlineTab::downloadEndsWhileAnotherRecordIsRead() {
     held[0]->disconnectFromHost();
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished[0][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
-    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).color(), QColor(0, 0, 255));
+    QVERIFY(drawnBlue(tab, 0));
     QCOMPARE(w.currentRecord().cont, reading.cont);
     QVERIFY(w.infoPanel()->isVisible());
     QCOMPARE(w.infoPanel()->mode(), InfoMode::Other);
@@ -475,7 +491,8 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
 
     // Answered No: nothing is downloaded.
     dialogs.yes = false;
-    QTest::mouseClick(tab->list()->viewport(), Qt::LeftButton, {}, tab->list()->visualItemRect(tab->list()->topLevelItem(0)).center());
+    QTest::mouseClick(tab->list()->viewport(), Qt::LeftButton, {},
+                      tab->list()->visualRect(tab->list()->model()->index(0, 1)).center());
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("question"));
     QCOMPARE(dialogs.boxes[0].text, QStringLiteral("온라인 타빈기보는 우선 다운로드한후에 플레이가 가능합니다  \r\n"
@@ -507,7 +524,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished[1][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
     QVERIFY(QFile::exists(local));
-    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).color(), QColor(0, 0, 255));
+    QVERIFY(drawnBlue(tab, 0));
     QVERIFY(w.infoPanel()->isVisible());
     QCOMPARE(w.infoPanel()->mode(), InfoMode::Online);
     QCOMPARE(w.infoPanel()->frameColour(), QColor(0, 255, 0));
@@ -529,7 +546,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QVERIFY(!QFile::exists(local));
     QCOMPARE(downloadEntries(), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("내 기보.gbo")}));
     QCOMPARE(tab->rowCount(), 4);
-    QCOMPARE(tab->list()->topLevelItem(0)->foreground(1).style(), Qt::NoBrush);
+    QVERIFY(drawnPlain(tab, 0));
 }
 
 void TstOnlineTab::downloadedRowShownAtOnce() {
