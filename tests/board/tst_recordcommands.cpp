@@ -5,6 +5,7 @@
 // the info panel shows a row that a command has just deleted.
 #include "board/BoardScene.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"
@@ -63,17 +64,17 @@ QStringList storedTable(const QString& file) {
 
 // A click on a record's list row that selects it.
 bool clickRow(MainWindow& w, qint64 nums) {
-    return clickListRow(w, nums) && w.localTab()->selectedNums() == nums;
+    return clickListRow(w, nums) && parts(w).localTab()->selectedNums() == nums;
 }
 
-void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
+void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(parts(w).infoPanel()->button(b), Qt::LeftButton); }
 
 // The info panel's memo and homepage boxes.
 QPlainTextEdit* memoBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
+    return parts(w).infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
 }
 QLineEdit* homepageBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+    return parts(w).infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
 }
 
 // Catches what the window hands to the desktop to open (a folder, a web address).
@@ -209,18 +210,18 @@ void TstRecordCommands::rowStaysSelectedAfterMemoAndHomepage() {
     memoBox(w)->setPlainText(QString(20, QLatin1Char('m')));
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoSaved));
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[0]));
     dialogs.boxes.clear();
     click(w, InfoPanel::Export);
     QCOMPARE(dialogs.boxes.size(), 2);
     QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
 
     homepageBox(w)->setText(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()));
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    QSignalSpy finished(parts(w).commands(), &RecordCommands::homepageCommandFinished);
     click(w, InfoPanel::SaveHomepage);
     QVERIFY(finished.wait(10000));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::HomepageSaved));
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[0]));
     dialogs.boxes.clear();
     click(w, InfoPanel::Delete);
     QCOMPARE(dialogs.boxes.size(), 2);
@@ -237,9 +238,9 @@ void TstRecordCommands::fileRecordMemoReadOnly() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.openRecordAtStart(record(5, Me));
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Own);
     QVERIFY(memoBox(w)->isReadOnly());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
     // A row of the list again: writable.
     QVERIFY(clickRow(w, nums[0]));
     QVERIFY(!memoBox(w)->isReadOnly());
@@ -288,12 +289,12 @@ void TstRecordCommands::deletes() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.myToday2));
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
 
     if (how == QLatin1String("panel")) {
         click(w, InfoPanel::Delete);
     } else {
-        QAction* item = w.deleteMenu()->findChild<QAction*>(how);
+        QAction* item = parts(w).deleteMenu()->findChild<QAction*>(how);
         QVERIFY(item);
         item->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000); // the menu's command runs after the menu
@@ -323,13 +324,13 @@ void TstRecordCommands::deletes() {
     QCOMPARE(storedRows(game.db()).keys(), expected);
 
     // The lists are rebuilt from what is left: today's entry chosen.
-    QCOMPARE(w.localTab()->dateText().left(10), dayText(0));
+    QCOMPARE(parts(w).localTab()->dateText().left(10), dayText(0));
     QList<qint64> today;
     for (qint64 n : {r.myToday2, r.yourToday, r.myToday1})
         if (expected.contains(n)) today << n;
     QCOMPARE(listedNums(w), today);
-    if (today.isEmpty()) QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    QCOMPARE(!w.infoPanel()->isVisible(), panelHidden);
+    if (today.isEmpty()) QCOMPARE(parts(w).localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    QCOMPARE(!parts(w).infoPanel()->isVisible(), panelHidden);
 
     // Ctrl+Z gives every row back as it was, and the lists show them again.
     dialogs.boxes.clear();
@@ -356,7 +357,7 @@ void TstRecordCommands::deleteRefusals() {
     const QList<qint64> before = storedRows(game.db()).keys();
 
     // No row selected.
-    w.commands()->deleteSelected();
+    parts(w).commands()->deleteSelected();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
@@ -365,11 +366,11 @@ void TstRecordCommands::deleteRefusals() {
     QVERIFY(clickRow(w, r.yourToday));
     for (auto command : {&RecordCommands::deleteSelected, &RecordCommands::deleteDay, &RecordCommands::deleteMine,
                          &RecordCommands::deleteOthers, &RecordCommands::deleteAll})
-        (w.commands()->*command)();
+        (parts(w).commands()->*command)();
     QCOMPARE(dialogs.boxes.size(), 6);
     for (int i = 1; i < 6; ++i) QCOMPARE(dialogs.boxes[i].kind, QStringLiteral("question"));
     QCOMPARE(storedRows(game.db()).keys(), before);
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
 
     // A day without records, and a day whose list the own-games filter left empty.
     dialogs.yes = true;
@@ -378,15 +379,15 @@ void TstRecordCommands::deleteRefusals() {
         RecordDb db(game.db());
         QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Day, 0, dayText(0)), 3);
     }
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    w.commands()->deleteDay();
-    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
-    QComboBox* box = w.localTab()->dateBox();
+    QTest::mouseClick(parts(w).localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(parts(w).localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    parts(w).commands()->deleteDay();
+    QTest::mouseClick(parts(w).localTab()->ownFilter(), Qt::LeftButton);
+    QComboBox* box = parts(w).localTab()->dateBox();
     box->setCurrentIndex(box->findText(LocalTab::DayEntry(dayText(3), 1)));
     emit box->activated(box->currentIndex());
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    w.commands()->deleteDay();
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
+    parts(w).commands()->deleteDay();
     QCOMPARE(dialogs.boxes.size(), 2);
     for (const FakeDialogs::Box& b : dialogs.boxes) {
         QCOMPARE(b.kind, QStringLiteral("critical"));
@@ -402,7 +403,7 @@ void TstRecordCommands::deleteMenu() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QMenu* menu = w.deleteMenu();
+    QMenu* menu = parts(w).deleteMenu();
     QCOMPARE(menu->title(), QStringLiteral("기보삭제"));
     QStringList items;
     for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -410,7 +411,7 @@ void TstRecordCommands::deleteMenu() {
                                  "-", "모두삭제"}));
     // Not in the menu bar; the button under the list pops it up.
     QVERIFY(!w.menuBar()->actions().contains(menu->menuAction()));
-    QPushButton* button = w.localTab()->deleteButton();
+    QPushButton* button = parts(w).localTab()->deleteButton();
     QCOMPARE(button->text(), QStringLiteral("기보삭제"));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
@@ -430,7 +431,7 @@ void TstRecordCommands::exportRecord() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // No row selected.
-    w.commands()->exportSelected();
+    parts(w).commands()->exportSelected();
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowToExport));
 
@@ -510,7 +511,7 @@ void TstRecordCommands::exportRecord() {
     QCOMPARE(dialogs.boxes.size(), 2);
     QVERIFY(dialogs.boxes[1].text.startsWith(msg(RecordCommands::Exported)));
     QCOMPARE(QDir(other).entryList(QDir::Files).size(), 1);
-    QCOMPARE(w.folders().ExportDir, other + QLatin1Char('/'));
+    QCOMPARE(parts(w).folders().ExportDir, other + QLatin1Char('/'));
 }
 
 void TstRecordCommands::memo_data() {
@@ -541,7 +542,7 @@ void TstRecordCommands::memo() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Own);
     auto* box = memoBox(w);
     QVERIFY(!box->isReadOnly());
     box->setPlainText(memo);
@@ -556,7 +557,7 @@ void TstRecordCommands::memo() {
         QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::MemoSaved));
         QCOMPARE(stored, QString(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
         // The list was rebuilt and holds the new memo.
-        QCOMPARE(w.localTab()->model()->find(nums[0])->record.memo, stored);
+        QCOMPARE(parts(w).localTab()->model()->find(nums[0])->record.memo, stored);
     } else {
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
@@ -576,7 +577,7 @@ void TstRecordCommands::memoRefusals() {
 
     // Another player's record.
     QVERIFY(clickRow(w, nums[1]));
-    QVERIFY(w.infoPanel()->foreignRecordShown());
+    QVERIFY(parts(w).infoPanel()->foreignRecordShown());
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::MemoNotYours));
@@ -585,17 +586,17 @@ void TstRecordCommands::memoRefusals() {
     QVERIFY(clickRow(w, nums[0]));
     GameRecord file = record(3, Me);
     w.openRecordAtStart(file);
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Own);
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[0]));
     memoBox(w)->setPlainText(long20);
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::NoRowForMemo));
 
     // A list rebuilt under the panel: no row selected any more.
     QVERIFY(clickRow(w, nums[0]));
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->selectedNums(), std::nullopt);
-    QVERIFY(w.infoPanel()->isVisible());
+    QTest::mouseClick(parts(w).localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::nullopt);
+    QVERIFY(parts(w).infoPanel()->isVisible());
     memoBox(w)->setPlainText(long20);
     click(w, InfoPanel::SaveMemo);
     QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
@@ -641,9 +642,9 @@ void TstRecordCommands::homepage() {
     auto* box = homepageBox(w);
     if (!box->isReadOnly()) box->setText(address);
 
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    QSignalSpy finished(parts(w).commands(), &RecordCommands::homepageCommandFinished);
     click(w, InfoPanel::SaveHomepage);
-    if (w.commands()->checkingHomepage()) {
+    if (parts(w).commands()->checkingHomepage()) {
         // The window goes on while the address is checked; the answer finishes the command.
         QVERIFY(dialogs.boxes.isEmpty());
         QVERIFY(finished.wait(10000));
@@ -655,7 +656,7 @@ void TstRecordCommands::homepage() {
         QCOMPARE(dialogs.boxes.size(), 2);
         QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("confirm"));
         QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::AskHomepage));
-        QCOMPARE(w.localTab()->model()->find(nums[0])->record.myurl, address);
+        QCOMPARE(parts(w).localTab()->model()->find(nums[0])->record.myurl, address);
     } else {
         QCOMPARE(dialogs.boxes.size(), 1);
     }
@@ -675,10 +676,10 @@ void TstRecordCommands::homepageRowGoneWhileChecked() {
     QVERIFY(clickRow(w, nums[0]));
     const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
     homepageBox(w)->setText(address);
-    QSignalSpy finished(w.commands(), &RecordCommands::homepageCommandFinished);
+    QSignalSpy finished(parts(w).commands(), &RecordCommands::homepageCommandFinished);
     click(w, InfoPanel::SaveHomepage);
-    QVERIFY(w.commands()->checkingHomepage());
-    w.commands()->deleteSelected();
+    QVERIFY(parts(w).commands()->checkingHomepage());
+    parts(w).commands()->deleteSelected();
     QVERIFY(finished.wait(10000));
     QCOMPARE(storedRows(game.db()).keys(), QList<qint64>{nums[1]});
     QCOMPARE(storedField(game.db(), nums[1], QStringLiteral("myurl")), QString());
@@ -819,7 +820,7 @@ void TstRecordCommands::chooseFolder() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, nums[0]));
-    auto* box = w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"));
+    auto* box = parts(w).infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"));
     QCOMPARE(box->text(), game.folders.ExportDir);
 
     // Cancelled: nothing changes.
@@ -834,7 +835,7 @@ void TstRecordCommands::chooseFolder() {
     dialogs.folderToChoose = chosen;
     click(w, InfoPanel::ChooseFolder);
     QCOMPARE(box->text(), chosen + QLatin1Char('/'));
-    QCOMPARE(w.folders().ExportDir, chosen + QLatin1Char('/'));
+    QCOMPARE(parts(w).folders().ExportDir, chosen + QLatin1Char('/'));
     QCOMPARE(ReadSetting(QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION"), QStringLiteral("GIBODIR")),
              chosen + QLatin1Char('/'));
     OpenedUrls opened;
@@ -868,11 +869,11 @@ void TstRecordCommands::saveAndStart() {
     FakeDialogs dialogs;
     dialogs.fileToOpen = file;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.openRecordCommand();
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
     const qsizetype before = storedRows(game.db()).size();
 
     dialogs.yes = yes;
@@ -885,14 +886,14 @@ void TstRecordCommands::saveAndStart() {
         QCOMPARE(dialogs.boxes[1].text, message);
     }
     // The replay starts whatever the answer.
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(w.replay()->session().record().runs, r.runs);
+    QVERIFY(parts(w).replay()->running());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).replay()->session().record().runs, r.runs);
     QCOMPARE(storedRows(game.db()).size(), before + rowsToday);
-    QCOMPARE(w.localTab()->model()->rowCount(), rowsToday);
-    QCOMPARE(w.localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), rowsToday);
+    QCOMPARE(parts(w).localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
     if (rowsToday) {
-        const StoredRecord row = w.localTab()->model()->rows().first();
+        const StoredRecord row = parts(w).localTab()->model()->rows().first();
         QCOMPARE(row.record.cont, r.cont);
         QCOMPARE(row.send, QStringLiteral("T"));
         QCOMPARE(row.ctime, dayText(0));
@@ -904,7 +905,7 @@ void TstRecordCommands::lockedDatabase() {
     const Rows r = storeRows(game);
     FakeDialogs dialogs;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.myToday1));
@@ -913,7 +914,7 @@ void TstRecordCommands::lockedDatabase() {
     LockHolder lock(game.db(), "IMMEDIATE");
     QVERIFY2(lock.locked(), qPrintable(lock.error()));
     // A delete waits for the lock, then fails and says so; nothing is lost.
-    w.commands()->deleteSelected();
+    parts(w).commands()->deleteSelected();
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
     QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n다른 프로그램이 기록 파일을 쓰고 있습니다"));
@@ -928,7 +929,7 @@ void TstRecordCommands::lockedDatabase() {
     click(w, InfoPanel::Save);
     QCOMPARE(dialogs.boxes.size(), 2);
     QCOMPARE(dialogs.boxes[1].text, msg(RecordCommands::SaveFailed));
-    QVERIFY(w.replay()->running());
+    QVERIFY(parts(w).replay()->running());
     QVERIFY(lock.release());
     QCOMPARE(storedRows(game.db()), before);
     QCOMPARE(storedField(game.db(), r.myToday1, QStringLiteral("memo")), record(1, Me).memo);
@@ -943,17 +944,17 @@ void TstRecordCommands::readOnlyDatabase() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // The list still shows; writes fail and say so.
-    QCOMPARE(w.localTab()->model()->rowCount(), 3);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 3);
     QVERIFY(clickRow(w, r.yourToday));
     const QString failed = msg(RecordCommands::DeleteFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다");
     click(w, InfoPanel::Delete);
     QCOMPARE(dialogs.boxes.last().text, failed);
-    w.commands()->deleteAll();
+    parts(w).commands()->deleteAll();
     QCOMPARE(dialogs.boxes.last().text, failed);
-    w.commands()->undoDelete();
+    parts(w).commands()->undoDelete();
     QCOMPARE(dialogs.boxes.last().text, msg(RecordCommands::UndoFailed) + QStringLiteral("\r\n기록 파일이 읽기 전용입니다"));
     QCOMPARE(storedRows(game.db()).size(), 6);
-    QCOMPARE(w.localTab()->model()->rowCount(), 3);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 3);
     QFile::setPermissions(game.db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -963,14 +964,14 @@ void TstRecordCommands::panelShowsDeletedRow() {
     OpenedUrls opened;
     FakeDialogs dialogs;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.myToday2));
 
     // "내기록 모두삭제" leaves the panel as it is, showing a row that no longer exists.
-    w.commands()->deleteMine();
-    QVERIFY(w.infoPanel()->isVisible());
+    parts(w).commands()->deleteMine();
+    QVERIFY(parts(w).infoPanel()->isVisible());
     QCOMPARE(listedNums(w), QList<qint64>{r.yourToday});
     QVERIFY(!storedRows(game.db()).contains(r.myToday2));
 
@@ -992,16 +993,16 @@ void TstRecordCommands::panelShowsDeletedRow() {
 
     // Another program deletes the row the panel shows; "오늘" refreshes the list without it.
     QVERIFY(clickRow(w, r.yourToday));
-    const GameRecord shown = w.currentRecord();
+    const GameRecord shown = parts(w).currentRecord();
     {
         RecordDb db(game.db());
         QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::One, r.yourToday), 1);
     }
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
+    QTest::mouseClick(parts(w).localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
+    QCOMPARE(parts(w).localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
     dialogs.boxes.clear();
     click(w, InfoPanel::Delete);
     QCOMPARE(dialogs.boxes.size(), 1);
@@ -1009,8 +1010,8 @@ void TstRecordCommands::panelShowsDeletedRow() {
 
     // The record shown still replays.
     click(w, InfoPanel::Start);
-    QVERIFY(w.replay()->running());
-    QCOMPARE(w.replay()->session().record(), shown);
+    QVERIFY(parts(w).replay()->running());
+    QCOMPARE(parts(w).replay()->session().record(), shown);
 }
 
 QTEST_MAIN(TstRecordCommands)
