@@ -34,6 +34,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -208,7 +211,7 @@ void MainWindow::createMenus(const ServerUrls& urls) {
     for (bool running : {true, false})
         connect(replay_, running ? &ReplayController::started : &ReplayController::ended, this, [this, running] {
             savePictureAction_->setEnabled(running);
-            saveAnimationAction_->setEnabled(running);
+            saveAnimationAction_->setEnabled(running && !animator_ && !animationWriter_);
         });
     menu->addSeparator();
     // A larger board: the window fills the screen and the board grows with it (F11 and back).
@@ -322,6 +325,9 @@ void MainWindow::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     sloganTimer_.stop();
+    // An animation being drawn is dropped; one being written is finished first.
+    animator_.reset();
+    if (animationWriter_) animationWriter_->wait();
     sounds_->release();
     // The database goes last; nothing that stays behind uses it afterwards.
     commands_->setDatabase(nullptr);
@@ -516,7 +522,7 @@ void MainWindow::changeEvent(QEvent* event) {
 // The record being replayed as a picture of the board at the move shown, or as an animation of
 // its moves up to there, written where the user chooses (the export folder first).
 void MainWindow::savePicture(bool animated) {
-    if (!replay_->running()) return;
+    if (!replay_->running() || (animated && (animator_ || animationWriter_))) return;
     const ReplaySession& session = replay_->session();
     const int move = session.movesPerformed();
     QString name = session.record().cont.trimmed();
@@ -530,13 +536,47 @@ void MainWindow::savePicture(bool animated) {
     const QString file = dialogs_.saveFile(this, folders_.Title, proposed,
                                            animated ? QStringLiteral("GIF (*.gif)") : QStringLiteral("PNG (*.png)"));
     if (file.isEmpty()) return;
-    QByteArray bytes;
     if (animated) {
-        bytes = AnimateHand(session.record(), folders_, 0, std::max(move, 1)).gif;
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        BoardPicture(session.record(), folders_, move).save(&buffer, "PNG");
+        saveAnimation(session.record(), std::max(move, 1), file);
+        return;
     }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BoardPicture(session.record(), folders_, move).save(&buffer, "PNG");
     if (!writeFile(file, bytes)) dialogs_.critical(this, folders_.Title, PictureNotSavedMessage);
+}
+
+// The animation of the hand's first `moves` moves, saved as `file` without holding the window up:
+// the board's frames are drawn a move at a time between the window's events (the board is a scene
+// of the GUI thread), then encoded and written by a thread of its own. The menu item waits for it.
+void MainWindow::saveAnimation(const GameRecord& record, int moves, const QString& file) {
+    animator_ = std::make_unique<HandAnimator>(record, folders_, 0, moves);
+    animationFile_ = file;
+    saveAnimationAction_->setEnabled(false);
+    QTimer::singleShot(0, this, &MainWindow::drawAnimation);
+}
+
+void MainWindow::drawAnimation() {
+    if (!animator_) return; // the window has unloaded
+    if (animator_->step()) {
+        QTimer::singleShot(0, this, &MainWindow::drawAnimation);
+        return;
+    }
+    auto saved = std::make_shared<std::atomic_bool>(false);
+    animationWriter_ = QThread::create([frames = animator_->takeFrames(), file = animationFile_, saved] {
+        *saved = writeFile(file, EncodeHandFrames(frames).gif);
+    });
+    animator_.reset();
+    animationWriter_->setParent(this);
+    connect(animationWriter_, &QThread::finished, this, [this, saved] { animationSaved(*saved); });
+    animationWriter_->start();
+}
+
+void MainWindow::animationSaved(bool saved) {
+    animationWriter_->deleteLater();
+    animationWriter_ = nullptr;
+    if (unloaded_) return;
+    saveAnimationAction_->setEnabled(replay_->running());
+    if (!saved) dialogs_.critical(this, folders_.Title, PictureNotSavedMessage);
 }

@@ -18,11 +18,13 @@ class AdPanel;
 class BoardScene;
 class BoardView;
 class Dialogs;
+class HandAnimator;
 class LocalTab;
 class QAction;
 class QGraphicsProxyWidget;
 class QMenu;
 class QTabWidget;
+class QThread;
 class RecordCommands;
 class RecordDb;
 class ReplayController;
@@ -105,6 +107,9 @@ private:
     void openRecordFile(const QByteArray& path);
     void startReplay();
     void savePicture(bool animated);
+    void saveAnimation(const GameRecord& record, int moves, const QString& file);
+    void drawAnimation();
+    void animationSaved(bool saved);
     void saveAndStart();
     void unload();
 
@@ -133,6 +138,11 @@ private:
     QAction* savePictureAction_ = nullptr;
     QAction* saveAnimationAction_ = nullptr;
     QAction* largeBoardAction_ = nullptr;
+    // The animation being saved: drawn a move at a time between the window's events, then encoded
+    // and written by a thread of its own.
+    std::unique_ptr<HandAnimator> animator_;
+    QString animationFile_;
+    QThread* animationWriter_ = nullptr;
     QTimer sloganTimer_;
     int sloganCounter_ = 0;
     QString slogan_;

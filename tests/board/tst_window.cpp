@@ -3,6 +3,7 @@
 // a replay, and the record info panel over the board.
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
+#include "board/HandPictures.h"
 #include "browser/Dialogs.h"
 #include "app/MainWindow.h"
 #include "tests/app/WindowParts.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeView>
 
@@ -520,12 +522,33 @@ void TstWindow::pictureAndAnimationFromTheMenu() {
     const QImage png(dialogs.fileToSave);
     QCOMPARE(png.size(), QSize(800, 575));
     dialogs.fileToSave = out.filePath(QStringLiteral("hand.gif"));
+    // The animation is made while the window goes on: its events are handled (a zero timer fires)
+    // while the menu item is still disabled, and the file is the one the headless drawing makes.
     animation->trigger();
+    QVERIFY(!animation->isEnabled());
+    QVERIFY(picture->isEnabled());
+    bool turnedWhileSaving = false;
+    QTimer::singleShot(0, &w, [&] { turnedWhileSaving = !animation->isEnabled(); });
+    QTRY_VERIFY_WITH_TIMEOUT(animation->isEnabled(), 60000);
+    QVERIFY(turnedWhileSaving);
+    QFile gifFile(dialogs.fileToSave);
+    QVERIFY(gifFile.open(QIODevice::ReadOnly));
+    QVERIFY(gifFile.readAll() == AnimateHand(hand, parts(w).folders(), 0, move).gif);
     QImageReader gif(dialogs.fileToSave);
     QVERIFY(gif.supportsAnimation());
     QVERIFY(gif.imageCount() > 3);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(dialogs.boxes.isEmpty());
+
+    // A file that cannot be written is told once the writing has failed, and nothing is left.
+    dialogs.fileToSave = out.filePath(QStringLiteral("no-such-folder/hand.gif"));
+    animation->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(animation->isEnabled(), 60000);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("그림을 저장하지 못했습니다"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+
 }
 
 void TstWindow::typingInTheInfoPanel_data() {
