@@ -76,7 +76,7 @@ void AdPanel::prepareEngine() {
 }
 
 AdPanel::AdPanel(BoardView* view) : QWidget(view->viewport()), view_(view) {
-    setObjectName(QStringLiteral("picAD"));
+    setObjectName(QStringLiteral("adPanel"));
     // Plain white until the web view shows the blank page, which is white too.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -120,7 +120,7 @@ void AdPanel::start(const QUrl& adPage) {
     profile_->setUrlRequestInterceptor(new WebRequestsOnly(profile_));
 
     web_ = new QWebEngineView(this);
-    web_->setObjectName(QStringLiteral("webAD"));
+    web_->setObjectName(QStringLiteral("adWebView"));
     web_->setAcceptDrops(false);
     keepOutOfFocus(web_);
     web_->installEventFilter(this);
@@ -141,7 +141,7 @@ void AdPanel::start(const QUrl& adPage) {
     connect(page, &QWebEnginePage::loadingChanged, this, &AdPanel::loadingChanged);
     // Our own picture, over the web view while the ad page cannot be had.
     fallback_ = new QLabel(this);
-    fallback_->setObjectName(QStringLiteral("picADFALLBACK"));
+    fallback_->setObjectName(QStringLiteral("adFallback"));
     fallback_->setPixmap(QPixmap(QString::fromLatin1(zivi::art::kAdFallback)));
     fallback_->setScaledContents(true);
     fallback_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,5 @@
 #pragma once
-// The ad panel ("picAD") over the board's lower right: a small web view ("webAD") showing the
+// The ad panel over the board's lower right: a small web view showing the
 // maker's ad page. The page asks the viewer to open a link by setting its title to "LINK", a comma,
 // the address, a comma and a third part; the address then opens in the user's own browser, when it
 // is a web address (http or https). Nothing else the page does reaches outside the panel: it

@@ -34,34 +34,44 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
 const QString RecordFileFilter = QStringLiteral("타빈기보파일 (*.gbo)");
 const QString RecordFileTitle = QStringLiteral("타빈기보 파일선택");
 const QString ReplayRunningMessage = QStringLiteral("현재 타빈기보가 진행중입니다.\r\n기보 종료 후 이용해 주십시요");
+const QString PictureNotSavedMessage = QStringLiteral("그림을 저장하지 못했습니다");
 constexpr QPoint InfoPanelAt(183, 64);
+
+// The whole of `bytes` as `file`, or nothing there; false when nothing is written.
+bool writeFile(const QString& file, const QByteArray& bytes) {
+    QSaveFile out(file);
+    return !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
 
 // The window's central area: the board at its top-left corner, the record tabs along the right
 // edge at their design width; the board's view takes whatever room is left.
 class CentralArea : public QWidget {
 public:
-    CentralArea(QWidget* board, QWidget* shop) : board_(board), shop_(shop) {
+    CentralArea(QWidget* board, QWidget* side) : board_(board), side_(side) {
         board_->setParent(this);
-        shop_->setParent(this);
+        side_->setParent(this);
     }
-    static constexpr int ShopWidth = MainWindow::DesignWidth - BoardScene::Width;
+    static constexpr int SideWidth = MainWindow::DesignWidth - BoardScene::Width;
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        const int boardWidth = std::max(width() - ShopWidth, BoardScene::Width);
+        const int boardWidth = std::max(width() - SideWidth, BoardScene::Width);
         board_->setGeometry(0, 0, boardWidth, height());
-        shop_->setGeometry(boardWidth, 0, width() - boardWidth, height());
+        side_->setGeometry(boardWidth, 0, width() - boardWidth, height());
     }
 
 private:
     QWidget* board_;
-    QWidget* shop_;
+    QWidget* side_;
 };
 
 } // namespace
@@ -78,8 +88,35 @@ const QStringList& MainWindow::Slogans() {
 
 MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), folders_(folders), dialogs_(dialogs) {
+    setUpFrame();
+    createBoard(speed);
+    // The record database: one connection for the window's life. A file that cannot be opened
+    // leaves the lists empty.
+    db_ = std::make_unique<RecordDb>(folders_.DatabaseFile, RecordDb::Open::ExistingOnly);
+    const ServerUrls urls = MakeServerUrls(ReadServerBase());
+    createTabs(urls);
+    createReplayPanel();
+    setCentralWidget(new CentralArea(view_, sidePanel_));
+    sidePanel_->installEventFilter(this);
+    createMenus(urls);
+    createInfoPanel();
+    connectCommands(); // and the delete menu
+    connectBoard();
+    startSlogans();
+
+    resize(DesignWidth, DesignHeight);
+    setMinimumSize(DesignWidth, DesignHeight);
+
+    // The date box and today's records, on the local tab; today's legendary records are asked
+    // for at once, so that the online tab has them when it is opened.
+    local_->fillDateList();
+    tabs_->setCurrentIndex(0);
+    online_->showToday();
+}
+
+// A plain white window of the design's font: title, minimise and close, no maximise button.
+void MainWindow::setUpFrame() {
     setObjectName(QStringLiteral("MainWindow"));
-    // A plain window: title, minimise and close, no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(folders_.Title);
@@ -91,32 +128,31 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+}
 
-    // The sound, the board and the replay.
+// The sound, the board and the replay.
+void MainWindow::createBoard(int speed) {
     sounds_ = new SoundBank(this);
     sounds_->load(folders_.SoundDir);
     scene_ = new BoardScene(folders_, this);
     replay_ = new ReplayController(scene_, sounds_, this);
     replay_->setSpeed(speed);
     view_ = new BoardView(scene_);
-    view_->setObjectName(QStringLiteral("picGamePan"));
+    view_->setObjectName(QStringLiteral("boardView"));
     // The ad panel at the board's lower right: blank until the window is showing, then the ad
     // page, again after every replay.
     ad_ = new AdPanel(view_);
     connect(replay_, &ReplayController::ended, ad_, &AdPanel::reload);
+}
 
-    // The record database: one connection for the window's life. A file that cannot be opened
-    // leaves the lists empty.
-    db_ = std::make_unique<RecordDb>(folders_.DatabaseFile, RecordDb::Open::ExistingOnly);
-
-    // The record tabs right of the board: the local records day by day, the online records.
-    shop_ = new QWidget;
-    shop_->setObjectName(QStringLiteral("picSHOP"));
-    tabs_ = new QTabWidget(shop_);
-    tabs_->setObjectName(QStringLiteral("sstZIVI"));
+// The record tabs right of the board: the local records day by day, the online records.
+void MainWindow::createTabs(const ServerUrls& urls) {
+    sidePanel_ = new QWidget;
+    sidePanel_->setObjectName(QStringLiteral("sidePanel"));
+    tabs_ = new QTabWidget(sidePanel_);
+    tabs_->setObjectName(QStringLiteral("recordTabs"));
     local_ = new LocalTab(db_.get(), folders_.MyId);
     tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
-    const ServerUrls urls = MakeServerUrls(ReadServerBase());
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
@@ -129,8 +165,11 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
             });
     tabs_->setCurrentIndex(0);
     connect(tabs_, &QTabWidget::tabBarClicked, this, &MainWindow::tabClicked);
-    // While a replay runs, its panel (navigation, move list) stands where the record lists are.
-    replayPanel_ = new ReplayPanel(replay_, shop_);
+}
+
+// While a replay runs, its panel (navigation, move list) stands where the record lists are.
+void MainWindow::createReplayPanel() {
+    replayPanel_ = new ReplayPanel(replay_, sidePanel_);
     replayPanel_->setObjectName(QStringLiteral("replayPanel"));
     replayPanel_->hide();
     replayPanel_->installKeys(this);
@@ -143,76 +182,62 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
         tabs_->show();
         setWindowTitle(folders_.Title);
     });
-    auto* central = new CentralArea(view_, shop_);
-    setCentralWidget(central);
-    shop_->installEventFilter(this);
+}
 
-    // The menu.
+// The menu "타빈기보".
+void MainWindow::createMenus(const ServerUrls& urls) {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
-    mnuOPEN_ = menu->addAction(QStringLiteral("기보열기"));
-    mnuOPEN_->setObjectName(QStringLiteral("mnuOPEN"));
+    openAction_ = menu->addAction(QStringLiteral("기보열기"));
+    openAction_->setObjectName(QStringLiteral("openAction"));
     // The last delete of records given back (Ctrl+Z; a text box with the keyboard keeps the key
     // for its own text).
-    mnuUNDO_ = menu->addAction(QStringLiteral("되돌리기"));
-    mnuUNDO_->setObjectName(QStringLiteral("mnuUNDO"));
-    mnuUNDO_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuUNDO_->setShortcutContext(Qt::WindowShortcut);
+    undoAction_ = menu->addAction(QStringLiteral("되돌리기"));
+    undoAction_->setObjectName(QStringLiteral("mnuUNDO"));
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undoAction_->setShortcutContext(Qt::WindowShortcut);
     menu->addSeparator();
-    mnuONGIBO2_ = menu->addAction(QStringLiteral("전설의기록"));
-    mnuONGIBO2_->setObjectName(QStringLiteral("mnuONGIBO2"));
+    legendsAction_ = menu->addAction(QStringLiteral("전설의기록"));
+    legendsAction_->setObjectName(QStringLiteral("mnuONGIBO2"));
     menu->addSeparator();
     // The record being replayed, at the move on the board, as a picture or an animation.
-    mnuPICTURE_ = menu->addAction(QStringLiteral("지금 판을 그림으로 저장"));
-    mnuPICTURE_->setObjectName(QStringLiteral("mnuPICTURE"));
-    mnuANIMATION_ = menu->addAction(QStringLiteral("이 판을 움직이는 그림으로 저장"));
-    mnuANIMATION_->setObjectName(QStringLiteral("mnuANIMATION"));
-    mnuPICTURE_->setEnabled(false);
-    mnuANIMATION_->setEnabled(false);
-    connect(mnuPICTURE_, &QAction::triggered, this, [this] { savePicture(false); });
-    connect(mnuANIMATION_, &QAction::triggered, this, [this] { savePicture(true); });
+    savePictureAction_ = menu->addAction(QStringLiteral("지금 판을 그림으로 저장"));
+    savePictureAction_->setObjectName(QStringLiteral("savePictureAction"));
+    saveAnimationAction_ = menu->addAction(QStringLiteral("이 판을 움직이는 그림으로 저장"));
+    saveAnimationAction_->setObjectName(QStringLiteral("saveAnimationAction"));
+    savePictureAction_->setEnabled(false);
+    saveAnimationAction_->setEnabled(false);
+    connect(savePictureAction_, &QAction::triggered, this, [this] { savePicture(false); });
+    connect(saveAnimationAction_, &QAction::triggered, this, [this] { savePicture(true); });
     for (bool running : {true, false})
         connect(replay_, running ? &ReplayController::started : &ReplayController::ended, this, [this, running] {
-            mnuPICTURE_->setEnabled(running);
-            mnuANIMATION_->setEnabled(running);
+            savePictureAction_->setEnabled(running);
+            saveAnimationAction_->setEnabled(running && !animator_ && !animationWriter_);
         });
     menu->addSeparator();
     // A larger board: the window fills the screen and the board grows with it (F11 and back).
     // The title bar keeps its design, without a maximise button.
-    mnuLARGE_ = menu->addAction(QStringLiteral("크게 보기"));
-    mnuLARGE_->setObjectName(QStringLiteral("mnuLARGE"));
-    mnuLARGE_->setCheckable(true);
-    mnuLARGE_->setShortcut(QKeySequence(Qt::Key_F11));
-    mnuLARGE_->setShortcutContext(Qt::WindowShortcut);
-    connect(mnuLARGE_, &QAction::triggered, this, [this](bool large) {
+    largeBoardAction_ = menu->addAction(QStringLiteral("크게 보기"));
+    largeBoardAction_->setObjectName(QStringLiteral("largeBoardAction"));
+    largeBoardAction_->setCheckable(true);
+    largeBoardAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    largeBoardAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(largeBoardAction_, &QAction::triggered, this, [this](bool large) {
         if (large) showMaximized();
         else showNormal();
     });
     menu->addSeparator();
-    mnuCLOSE_ = menu->addAction(QStringLiteral("종료"));
-    mnuCLOSE_->setObjectName(QStringLiteral("mnuCLOSE"));
-    connect(mnuOPEN_, &QAction::triggered, this, &MainWindow::openRecordCommand);
-    connect(mnuONGIBO2_, &QAction::triggered, this, [urls] {
+    closeAction_ = menu->addAction(QStringLiteral("종료"));
+    closeAction_->setObjectName(QStringLiteral("closeAction"));
+    connect(openAction_, &QAction::triggered, this, &MainWindow::openRecordCommand);
+    connect(legendsAction_, &QAction::triggered, this, [urls] {
         const QUrl page = online::WebAddressToOpen(urls.CategoryPage);
         if (page.isValid()) QDesktopServices::openUrl(page);
     });
-    connect(mnuCLOSE_, &QAction::triggered, this, &QWidget::close);
-    // The delete menu, shown only as a pop-up menu.
-    mnuDELETE_ = new QMenu(QStringLiteral("기보삭제"), this);
-    mnuDELETE_->setObjectName(QStringLiteral("mnuDELETE"));
-    QAction* mnuSELECT = mnuDELETE_->addAction(QStringLiteral("선택한 기보삭제"));
-    mnuSELECT->setObjectName(QStringLiteral("mnuSELECT"));
-    QAction* mnuSELECTALL = mnuDELETE_->addAction(QStringLiteral("선택한 날짜모두삭제"));
-    mnuSELECTALL->setObjectName(QStringLiteral("mnuSELECTALL"));
-    mnuDELETE_->addSeparator();
-    QAction* mnuMY = mnuDELETE_->addAction(QStringLiteral("내기록 모두삭제"));
-    mnuMY->setObjectName(QStringLiteral("mnuMY"));
-    QAction* mnuYOU = mnuDELETE_->addAction(QStringLiteral("남기록 모두삭제"));
-    mnuYOU->setObjectName(QStringLiteral("mnuYOU"));
-    mnuDELETE_->addSeparator();
-    QAction* mnuALL = mnuDELETE_->addAction(QStringLiteral("모두삭제"));
-    mnuALL->setObjectName(QStringLiteral("mnuALL"));
+    connect(closeAction_, &QAction::triggered, this, &QWidget::close);
+}
 
-    // The record info panel over the board, hidden until a record is shown.
+// The record info panel over the board, hidden until a record is shown.
+void MainWindow::createInfoPanel() {
     info_ = new InfoPanel;
     info_->setExportFolder(folders_.ExportDir);
     infoProxy_ = scene_->addPanel(info_, InfoPanelAt);
@@ -233,9 +258,11 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
     connect(info_, &InfoPanel::closeClicked, this, &MainWindow::closeInfoPanel);
     connect(info_, &InfoPanel::startClicked, this, &MainWindow::startReplay);
     connect(info_, &InfoPanel::saveClicked, this, &MainWindow::saveAndStart);
+}
 
-    // The record commands of the panel, the local tab and the delete menu. Each may open modal
-    // boxes, so those of the menu run after the menu has closed.
+// The record commands of the panel, the local tab and the delete menu. Each may open modal
+// boxes, so those of the menu run after the menu has closed.
+void MainWindow::connectCommands() {
     commands_ = new RecordCommands(this, dialogs_, db_.get(), folders_, local_, info_);
     connect(info_, &InfoPanel::deleteClicked, commands_, &RecordCommands::deleteSelected);
     connect(info_, &InfoPanel::exportClicked, commands_, &RecordCommands::exportSelected);
@@ -243,43 +270,53 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
     connect(info_, &InfoPanel::saveHomepageClicked, commands_, &RecordCommands::saveHomepage);
     connect(info_, &InfoPanel::chooseFolderClicked, commands_, &RecordCommands::chooseExportFolder);
     connect(info_, &InfoPanel::homepageBoxClicked, commands_, &RecordCommands::openHomepage);
-    connect(mnuSELECT, &QAction::triggered, commands_, &RecordCommands::deleteSelected, Qt::QueuedConnection);
-    connect(mnuSELECTALL, &QAction::triggered, commands_, &RecordCommands::deleteDay, Qt::QueuedConnection);
-    connect(mnuMY, &QAction::triggered, commands_, &RecordCommands::deleteMine, Qt::QueuedConnection);
-    connect(mnuYOU, &QAction::triggered, commands_, &RecordCommands::deleteOthers, Qt::QueuedConnection);
-    connect(mnuALL, &QAction::triggered, commands_, &RecordCommands::deleteAll, Qt::QueuedConnection);
-    connect(mnuUNDO_, &QAction::triggered, commands_, &RecordCommands::undoDelete, Qt::QueuedConnection);
-    connect(local_, &LocalTab::deleteMenuRequested, this, [this] { mnuDELETE_->popup(QCursor::pos()); });
+    createDeleteMenu();
+    connect(undoAction_, &QAction::triggered, commands_, &RecordCommands::undoDelete, Qt::QueuedConnection);
+    connect(local_, &LocalTab::deleteMenuRequested, this, [this] { deleteMenu_->popup(QCursor::pos()); });
     connect(local_, &LocalTab::rowChosen, this, &MainWindow::chooseRow);
     // A rebuilt list forgets whose record the panel shows; a day without records empties its texts.
     connect(local_, &LocalTab::listRebuilt, this, [this](bool noRecords) {
         if (noRecords) info_->clearInfoText();
         else info_->clearForeignMark();
     });
+}
 
-    // The board's own events. Opening a record runs after the click's own handling is over,
-    // since it opens a modal dialog.
+// The delete menu "기보삭제", shown only as a pop-up menu over the record list; its commands run
+// after it has closed.
+void MainWindow::createDeleteMenu() {
+    deleteMenu_ = new QMenu(QStringLiteral("기보삭제"), this);
+    deleteMenu_->setObjectName(QStringLiteral("deleteMenu"));
+    auto add = [this](const QString& text, const char* name, void (RecordCommands::*command)()) {
+        QAction* action = deleteMenu_->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, commands_, command, Qt::QueuedConnection);
+    };
+    add(QStringLiteral("선택한 기보삭제"), "mnuSELECT", &RecordCommands::deleteSelected);
+    add(QStringLiteral("선택한 날짜모두삭제"), "mnuSELECTALL", &RecordCommands::deleteDay);
+    deleteMenu_->addSeparator();
+    add(QStringLiteral("내기록 모두삭제"), "mnuMY", &RecordCommands::deleteMine);
+    add(QStringLiteral("남기록 모두삭제"), "mnuYOU", &RecordCommands::deleteOthers);
+    deleteMenu_->addSeparator();
+    add(QStringLiteral("모두삭제"), "mnuALL", &RecordCommands::deleteAll);
+}
+
+// The board's own events. Opening a record runs after the click's own handling is over, since it
+// opens a modal dialog.
+void MainWindow::connectBoard() {
     connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(ResolveSoundSlot(u"CLICK", {}), false); });
     connect(scene_, &BoardScene::emblemClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardDoubleClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardPressed, this, &MainWindow::hideInfoPanel);
+}
 
-    // The slogan line.
+// The slogan line under the board, a new text every few seconds.
+void MainWindow::startSlogans() {
     slogan_ = Slogans().first();
     scene_->setSlogan(slogan_);
-    tmrMSG_.setObjectName(QStringLiteral("tmrMSG"));
-    tmrMSG_.setInterval(SloganIntervalMs);
-    connect(&tmrMSG_, &QTimer::timeout, this, &MainWindow::nextSlogan);
-    tmrMSG_.start();
-
-    resize(DesignWidth, DesignHeight);
-    setMinimumSize(DesignWidth, DesignHeight);
-
-    // The date box and today's records, on the local tab; today's legendary records are asked
-    // for at once, so that the online tab has them when it is opened.
-    local_->fillDateList();
-    tabs_->setCurrentIndex(0);
-    online_->showToday();
+    sloganTimer_.setObjectName(QStringLiteral("sloganTimer"));
+    sloganTimer_.setInterval(SloganIntervalMs);
+    connect(&sloganTimer_, &QTimer::timeout, this, &MainWindow::nextSlogan);
+    sloganTimer_.start();
 }
 
 MainWindow::~MainWindow() { unload(); }
@@ -287,7 +324,10 @@ MainWindow::~MainWindow() { unload(); }
 void MainWindow::unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    tmrMSG_.stop();
+    sloganTimer_.stop();
+    // An animation being drawn is dropped; one being written is finished first.
+    animator_.reset();
+    if (animationWriter_) animationWriter_->wait();
     sounds_->release();
     // The database goes last; nothing that stays behind uses it afterwards.
     commands_->setDatabase(nullptr);
@@ -313,12 +353,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::layOut() {
-    tabs_->setGeometry(shop_->rect().adjusted(4, 4, -4, -4));
-    replayPanel_->setGeometry(shop_->rect().adjusted(0, 0, 0, 0));
+    tabs_->setGeometry(sidePanel_->rect().adjusted(4, 4, -4, -4));
+    replayPanel_->setGeometry(sidePanel_->rect().adjusted(0, 0, 0, 0));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == shop_ && event->type() == QEvent::Resize) layOut();
+    if (watched == sidePanel_ && event->type() == QEvent::Resize) layOut();
     // The panel hidden: its boxes give the keyboard back (a hidden box would keep it, and with it
     // the replay's keys).
     if (watched == info_ && event->type() == QEvent::Hide) {
@@ -364,7 +404,7 @@ void MainWindow::openRecordFile(const QByteArray& path) {
     if (!ReadRecordFileAt(path, record)) return; // not a record file: nothing happens
     record_ = record;
     scene_->setEmblemVisible(false);
-    func_ZiviOpen();
+    showRecord();
 }
 
 void MainWindow::openFromSecondStart(const QByteArray& path) {
@@ -382,16 +422,16 @@ void MainWindow::openFromSecondStart(const QByteArray& path) {
 
 void MainWindow::openRecordAtStart(const GameRecord& record) {
     record_ = record;
-    func_ZiviOpen();
+    showRecord();
     scene_->setEmblemVisible(false);
 }
 
-void MainWindow::func_ZiviOpen() { showRecord(ownerMode(), std::nullopt); }
+void MainWindow::showRecord() { showInInfoPanel(ownerMode(), std::nullopt); }
 
 InfoMode MainWindow::ownerMode() const { return record_.id == folders_.MyId ? InfoMode::Own : InfoMode::Other; }
 
 // The current record in the info panel, opened, with the buttons of where it came from.
-void MainWindow::showRecord(InfoMode mode, std::optional<qint64> listRow) {
+void MainWindow::showInInfoPanel(InfoMode mode, std::optional<qint64> listRow) {
     ++recordsShown_;
     info_->ShowRecordInfo(record_, mode);
     showInfoPanel();
@@ -403,7 +443,7 @@ void MainWindow::chooseRow(qint64 nums) {
     const std::optional<StoredRecord> row = local_->model()->find(nums);
     if (!row) return;
     record_ = row->record;
-    showRecord(ownerMode(), nums);
+    showInInfoPanel(ownerMode(), nums);
 }
 
 void MainWindow::tabClicked(int index) {
@@ -433,7 +473,7 @@ void MainWindow::showOnlineRecord(const QString& path) {
     GameRecord record;
     if (!ReadRecordFile(path, record)) return;
     record_ = record;
-    showRecord(InfoMode::Online, std::nullopt);
+    showInInfoPanel(InfoMode::Online, std::nullopt);
 }
 
 void MainWindow::showInfoPanel() {
@@ -474,7 +514,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         sounds_->setWindowMinimised(isMinimized());
-        mnuLARGE_->setChecked(isMaximized() || isFullScreen());
+        largeBoardAction_->setChecked(isMaximized() || isFullScreen());
     }
     QMainWindow::changeEvent(event);
 }
@@ -482,7 +522,7 @@ void MainWindow::changeEvent(QEvent* event) {
 // The record being replayed as a picture of the board at the move shown, or as an animation of
 // its moves up to there, written where the user chooses (the export folder first).
 void MainWindow::savePicture(bool animated) {
-    if (!replay_->running()) return;
+    if (!replay_->running() || (animated && (animator_ || animationWriter_))) return;
     const ReplaySession& session = replay_->session();
     const int move = session.movesPerformed();
     QString name = session.record().cont.trimmed();
@@ -496,15 +536,47 @@ void MainWindow::savePicture(bool animated) {
     const QString file = dialogs_.saveFile(this, folders_.Title, proposed,
                                            animated ? QStringLiteral("GIF (*.gif)") : QStringLiteral("PNG (*.png)"));
     if (file.isEmpty()) return;
-    QByteArray bytes;
     if (animated) {
-        bytes = AnimateHand(session.record(), folders_, 0, std::max(move, 1)).gif;
-    } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        BoardPicture(session.record(), folders_, move).save(&buffer, "PNG");
+        saveAnimation(session.record(), std::max(move, 1), file);
+        return;
     }
-    QSaveFile out(file);
-    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        dialogs_.critical(this, folders_.Title, QStringLiteral("그림을 저장하지 못했습니다"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    BoardPicture(session.record(), folders_, move).save(&buffer, "PNG");
+    if (!writeFile(file, bytes)) dialogs_.critical(this, folders_.Title, PictureNotSavedMessage);
+}
+
+// The animation of the hand's first `moves` moves, saved as `file` without holding the window up:
+// the board's frames are drawn a move at a time between the window's events (the board is a scene
+// of the GUI thread), then encoded and written by a thread of its own. The menu item waits for it.
+void MainWindow::saveAnimation(const GameRecord& record, int moves, const QString& file) {
+    animator_ = std::make_unique<HandAnimator>(record, folders_, 0, moves);
+    animationFile_ = file;
+    saveAnimationAction_->setEnabled(false);
+    QTimer::singleShot(0, this, &MainWindow::drawAnimation);
+}
+
+void MainWindow::drawAnimation() {
+    if (!animator_) return; // the window has unloaded
+    if (animator_->step()) {
+        QTimer::singleShot(0, this, &MainWindow::drawAnimation);
+        return;
+    }
+    auto saved = std::make_shared<std::atomic_bool>(false);
+    animationWriter_ = QThread::create([frames = animator_->takeFrames(), file = animationFile_, saved] {
+        *saved = writeFile(file, EncodeHandFrames(frames).gif);
+    });
+    animator_.reset();
+    animationWriter_->setParent(this);
+    connect(animationWriter_, &QThread::finished, this, [this, saved] { animationSaved(*saved); });
+    animationWriter_->start();
+}
+
+void MainWindow::animationSaved(bool saved) {
+    animationWriter_->deleteLater();
+    animationWriter_ = nullptr;
+    if (unloaded_) return;
+    saveAnimationAction_->setEnabled(replay_->running());
+    if (!saved) dialogs_.critical(this, folders_.Title, PictureNotSavedMessage);
 }

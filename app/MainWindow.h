@@ -18,11 +18,13 @@ class AdPanel;
 class BoardScene;
 class BoardView;
 class Dialogs;
+class HandAnimator;
 class LocalTab;
 class QAction;
 class QGraphicsProxyWidget;
 class QMenu;
 class QTabWidget;
+class QThread;
 class RecordCommands;
 class RecordDb;
 class ReplayController;
@@ -49,7 +51,7 @@ public:
     void openRecordCommand();
     // Shows the current record in the info panel as one read from a file (own or other mode by
     // its id) and opens the panel.
-    void func_ZiviOpen();
+    void showRecord();
     // Start-up with a record file accepted from the command line: it becomes the current record,
     // the info panel shows it and the emblem is hidden.
     void openRecordAtStart(const GameRecord& record);
@@ -70,28 +72,8 @@ public:
     // question, the file is downloaded and its record shown when it has arrived.
     void chooseOnlineRow(int index);
 
-    // The slogan line's next text (a tick of tmrMSG).
+    // The slogan line's next text (a tick of the slogan timer).
     void nextSlogan();
-    QString sloganText() const { return slogan_; }
-
-    const GameRecord& currentRecord() const { return record_; }
-    const AppFolders& folders() const { return folders_; }
-    BoardScene* scene() const { return scene_; }
-    BoardView* view() const { return view_; }
-    ReplayController* replay() const { return replay_; }
-    SoundBank* sounds() const { return sounds_; }
-    InfoPanel* infoPanel() const { return info_; }
-    QTabWidget* tabs() const { return tabs_; }
-    ReplayPanel* replayPanel() const { return replayPanel_; }
-    OnlineTab* onlineTab() const { return online_; }
-    AdPanel* adPanel() const { return ad_; }
-    QTimer* sloganTimer() { return &tmrMSG_; }
-    // The record database (null once the window has unloaded).
-    RecordDb* database() const { return db_.get(); }
-    LocalTab* localTab() const { return local_; }
-    RecordCommands* commands() const { return commands_; }
-    // The pop-up delete menu "기보삭제" (mnuDELETE), kept out of the menu bar.
-    QMenu* deleteMenu() const { return mnuDELETE_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,16 +82,34 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tests reach the window's parts through this fixture (tests/app/WindowParts.h).
+    friend class WindowParts;
+
+    // The constructor's parts, in the order they run.
+    void setUpFrame();
+    void createBoard(int speed);
+    void createTabs(const ServerUrls& urls);
+    void createReplayPanel();
+    void createMenus(const ServerUrls& urls);
+    void createInfoPanel();
+    void connectCommands();
+    void createDeleteMenu();
+    void connectBoard();
+    void startSlogans();
+
     void layOut();
     void showInfoPanel();
     void hideInfoPanel();
     void closeInfoPanel();
     void showOnlineRecord(const QString& path);
     InfoMode ownerMode() const;
-    void showRecord(InfoMode mode, std::optional<qint64> listRow);
+    void showInInfoPanel(InfoMode mode, std::optional<qint64> listRow);
     void openRecordFile(const QByteArray& path);
     void startReplay();
     void savePicture(bool animated);
+    void saveAnimation(const GameRecord& record, int moves, const QString& file);
+    void drawAnimation();
+    void animationSaved(bool saved);
     void saveAndStart();
     void unload();
 
@@ -119,26 +119,31 @@ private:
     BoardScene* scene_ = nullptr;
     BoardView* view_ = nullptr;
     ReplayController* replay_ = nullptr;
-    QWidget* shop_ = nullptr; // picSHOP
+    QWidget* sidePanel_ = nullptr; // right of the board: the record tabs, or the replay's panel
     ReplayPanel* replayPanel_ = nullptr;
     OnlineTab* online_ = nullptr;
-    AdPanel* ad_ = nullptr; // picAD
+    AdPanel* ad_ = nullptr;
     QUrl adPage_;
-    QTabWidget* tabs_ = nullptr; // sstZIVI
-    LocalTab* local_ = nullptr;  // tab 0
+    QTabWidget* tabs_ = nullptr;
+    LocalTab* local_ = nullptr; // tab 0
     std::unique_ptr<RecordDb> db_;
     RecordCommands* commands_ = nullptr;
-    QMenu* mnuDELETE_ = nullptr;
-    InfoPanel* info_ = nullptr; // picGIBOINFO
+    QMenu* deleteMenu_ = nullptr;
+    InfoPanel* info_ = nullptr;
     QGraphicsProxyWidget* infoProxy_ = nullptr;
-    QAction* mnuOPEN_ = nullptr;
-    QAction* mnuUNDO_ = nullptr;
-    QAction* mnuONGIBO2_ = nullptr;
-    QAction* mnuCLOSE_ = nullptr;
-    QAction* mnuPICTURE_ = nullptr;
-    QAction* mnuANIMATION_ = nullptr;
-    QAction* mnuLARGE_ = nullptr;
-    QTimer tmrMSG_;
+    QAction* openAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* legendsAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    QAction* savePictureAction_ = nullptr;
+    QAction* saveAnimationAction_ = nullptr;
+    QAction* largeBoardAction_ = nullptr;
+    // The animation being saved: drawn a move at a time between the window's events, then encoded
+    // and written by a thread of its own.
+    std::unique_ptr<HandAnimator> animator_;
+    QString animationFile_;
+    QThread* animationWriter_ = nullptr;
+    QTimer sloganTimer_;
     int sloganCounter_ = 0;
     QString slogan_;
     bool centred_ = false;

@@ -93,33 +93,63 @@ QImage BoardPicture(const GameRecord& record, const AppFolders& folders, int mov
 }
 
 HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, int from, int to) {
-    ReplaySession session;
-    session.setRecording(true);
-    session.load(record);
-    const int last = to < 0 ? session.moveCount() : std::min(to, session.moveCount());
-    BoardScene board(folders);
-    board.setMenuButtonsVisible(false);
-    TimelinePlayer player(&board, nullptr);
-    player.setTimeScale(0);
-    Recorder rec{board, {}, {}, {}};
-    QObject::connect(&player, &TimelinePlayer::actionShown, [&](int ms) { rec.hold(ms); });
+    HandAnimator animator(record, folders, from, to);
+    while (animator.step()) {
+    }
+    return EncodeHandFrames(animator.takeFrames());
+}
 
-    // The first frame is the board after the deal (or after move `from`), never the idle board.
-    session.seek(std::min(std::max(from, 0), session.moveCount()));
-    board.snapTo(session.state());
-    rec.hold(timings::MoveIntervalMs);
-    session.clearTimeline();
-    while (session.movesPerformed() < last && session.next()) {
+struct HandAnimator::Private {
+    Private(const AppFolders& folders) : board(folders), player(&board, nullptr), rec{board, {}, {}, {}} {}
+    ReplaySession session;
+    BoardScene board;
+    TimelinePlayer player;
+    Recorder rec;
+    int from = 0;
+    int last = 0;
+    bool started = false;
+    bool done = false;
+    HandFrames result;
+};
+
+HandAnimator::HandAnimator(const GameRecord& record, const AppFolders& folders, int from, int to)
+    : d(std::make_unique<Private>(folders)) {
+    d->session.setRecording(true);
+    d->session.load(record);
+    d->from = from;
+    d->last = to < 0 ? d->session.moveCount() : std::min(to, d->session.moveCount());
+    d->board.setMenuButtonsVisible(false);
+    d->player.setTimeScale(0);
+    QObject::connect(&d->player, &TimelinePlayer::actionShown, [rec = &d->rec](int ms) { rec->hold(ms); });
+}
+
+HandAnimator::~HandAnimator() = default;
+
+bool HandAnimator::step() {
+    if (d->done) return false;
+    ReplaySession& session = d->session;
+    Recorder& rec = d->rec;
+    if (!d->started) {
+        d->started = true;
+        // The first frame is the board after the deal (or after move `from`), never the idle board.
+        session.seek(std::min(std::max(d->from, 0), session.moveCount()));
+        d->board.snapTo(session.state());
         rec.hold(timings::MoveIntervalMs);
-        player.play(session.timeline().stepActions(session.timeline().steps.size() - 1));
         session.clearTimeline();
+        return true;
+    }
+    if (session.movesPerformed() < d->last && session.next()) {
+        rec.hold(timings::MoveIntervalMs);
+        d->player.play(session.timeline().stepActions(session.timeline().steps.size() - 1));
+        session.clearTimeline();
+        return true;
     }
     rec.hold(FinalHoldMs);
     // A settled hand ends on its result panel, then on the board without it.
     QImage settled;
-    if (board.resultPanelVisible()) {
+    if (d->board.resultPanelVisible()) {
         settled = rec.shown;
-        board.showResultPanel(false);
+        d->board.showResultPanel(false);
         rec.hold(FinalHoldMs);
     }
 
@@ -131,7 +161,15 @@ HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, i
         p.drawImage(0, BoardScene::Height, rec.shown);
         if (!settled.isNull()) p.drawImage(0, 2 * BoardScene::Height, settled);
     }
-    const QByteArray bytes =
-        zivi::art::EncodeAnimatedGif(QSize(BoardScene::Width, BoardScene::Height), rec.frames, mosaic, Unchanged);
-    return {bytes, int(rec.frames.size())};
+    d->result = {std::move(rec.frames), mosaic};
+    d->done = true;
+    return false;
+}
+
+HandFrames HandAnimator::takeFrames() { return d->done ? std::move(d->result) : HandFrames{}; }
+
+HandAnimation EncodeHandFrames(const HandFrames& frames) {
+    const QByteArray bytes = zivi::art::EncodeAnimatedGif(QSize(BoardScene::Width, BoardScene::Height), frames.frames,
+                                                          frames.paletteSource, Unchanged);
+    return {bytes, int(frames.frames.size())};
 }

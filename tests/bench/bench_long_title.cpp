@@ -7,6 +7,7 @@
 #include "tests/bench/SilentDialogs.h"
 #include "browser/Dialogs.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/store/RecordDb.h"
@@ -91,7 +92,7 @@ int main(int argc, char* argv[]) {
             (void)w.grab();
             paint.push_back(t.nsecsElapsed() / 1e6);
             t.restart();
-            w.infoPanel()->button(InfoPanel::Start)->click();
+            parts(w).infoPanel()->button(InfoPanel::Start)->click();
             (void)w.grab();
             replay.push_back(t.nsecsElapsed() / 1e6);
         }

@@ -8,6 +8,7 @@
 #include "tests/bench/SilentDialogs.h"
 #include "browser/Dialogs.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordList.h"
 #include "browser/store/RecordDb.h"
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
     MainWindow w(folders, 350, dialogs);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return 1;
-    LocalTab* tab = w.localTab();
+    LocalTab* tab = parts(w).localTab();
     // The date list (20 ms) and a day's rows (30 ms) together.
     print("\"오늘\": date box and today's list rebuilt", measure(repeat, [&] { tab->fillDateList(); }), 50);
     const int index = tab->dateBox()->findText(LocalTab::DayEntry(largestDay, largest));

@@ -208,7 +208,7 @@ void TstAdPanel::startCreatesTheViewAndLoads() {
     b.panel->start(url("/game/adgibo.php"));
     const qint64 startReturned = clock.nsecsElapsed();
     QVERIFY(b.panel->started());
-    QWebEngineView* web = b.panel->findChild<QWebEngineView*>(QStringLiteral("webAD"));
+    QWebEngineView* web = b.panel->findChild<QWebEngineView*>(QStringLiteral("adWebView"));
     QCOMPARE(web, b.web());
     QCOMPARE(web->parentWidget(), b.panel);
     QSignalSpy loads(web, &QWebEngineView::loadFinished);

@@ -10,6 +10,7 @@
 #include "app/AdPanel.h"
 #include "board/BoardScene.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "board/SoundBank.h"
 #include "board/TimelinePlayer.h"
@@ -320,7 +321,7 @@ void ReplaySoundTest::replayHeard() {
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
     MainWindow& w = *window_;
-    SoundBank& bank = *w.sounds();
+    SoundBank& bank = *parts(w).sounds();
     QVERIFY(waitFor([&] {
         for (int s = 0; s < SoundSlotCount; ++s)
             if (!bank.loaded(s)) return false;
@@ -328,9 +329,9 @@ void ReplaySoundTest::replayHeard() {
     }, 15000));
     QVERIFY(!w.isMinimized());
     QVERIFY(bank.audible(false) && bank.audible(true));
-    QCOMPARE(w.replay()->soundCaption(), QStringLiteral("소리켬"));
-    QCOMPARE(w.replay()->player()->timeScale(), 1.0);
-    QVERIFY(!w.replay()->running());
+    QCOMPARE(parts(w).replay()->soundCaption(), QStringLiteral("소리켬"));
+    QCOMPARE(parts(w).replay()->player()->timeScale(), 1.0);
+    QVERIFY(!parts(w).replay()->running());
 
     Recorder* const rec = rec_.get();
     QVERIFY2(rec->running(), qPrintable(QStringLiteral("parec stopped: ") + rec->errors()));
@@ -341,16 +342,16 @@ void ReplaySoundTest::replayHeard() {
     });
     // The starts of the shuffle and the deal: those before the board first shows a position.
     qsizetype dealt = -1;
-    const QMetaObject::Connection position = connect(w.replay(), &ReplayController::positionChanged, this, [&] {
+    const QMetaObject::Connection position = connect(parts(w).replay(), &ReplayController::positionChanged, this, [&] {
         if (dealt < 0) dealt = qsizetype(starts.size());
     });
     bool settled = false;
-    const QMetaObject::Connection done = connect(w.replay(), &ReplayController::settled, this, [&] {
+    const QMetaObject::Connection done = connect(parts(w).replay(), &ReplayController::settled, this, [&] {
         settled = true;
         counting = false;
     });
-    w.replay()->start(hand_);
-    QVERIFY(w.replay()->running());
+    parts(w).replay()->start(hand_);
+    QVERIFY(parts(w).replay()->running());
     const bool ended = waitFor([&] { return settled; }, 200000);
     disconnect(noted);
     disconnect(position);
@@ -359,9 +360,9 @@ void ReplaySoundTest::replayHeard() {
     QVERIFY(!starts.empty());
 
     // The result panel closed as a user would; the board idle again for the next replay.
-    QSignalSpy idle(w.replay(), &ReplayController::ended);
-    emit w.scene()->resultClosePressed();
-    emit w.scene()->resultCloseReleased();
+    QSignalSpy idle(parts(w).replay(), &ReplayController::ended);
+    emit parts(w).scene()->resultClosePressed();
+    emit parts(w).scene()->resultCloseReleased();
     QVERIFY(waitFor([&] { return idle.count() == 1; }, 30000));
 
     // The bank started what the record's moves play, in their order, after the sounds of the

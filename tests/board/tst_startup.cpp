@@ -6,6 +6,7 @@
 #include "board/BoardScene.h"
 #include "browser/Dialogs.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "app/Startup.h"
 #include "browser/InfoPanel.h"
 #include "records/RecordFile.h"
@@ -147,12 +148,12 @@ void TstStartup::recordOnTheCommandLine() {
     MainWindow* w = viewer->window();
     QVERIFY(w->isVisible());
     QVERIFY(dialogs.boxes.isEmpty()); // a file that is no record is dropped without a word
-    QCOMPARE(w->infoPanel()->isVisible(), shown);
-    QCOMPARE(w->scene()->emblemVisible(), !shown);
+    QCOMPARE(parts(*w).infoPanel()->isVisible(), shown);
+    QCOMPARE(parts(*w).scene()->emblemVisible(), !shown);
     if (shown) {
-        QCOMPARE(w->currentRecord(), sample_);
-        QCOMPARE(w->infoPanel()->infoText(), sample_.cont + QStringLiteral("\r\n키워드: ") + sample_.tags);
-        QCOMPARE(w->infoPanel()->mode(), InfoMode::Other); // no MYID set: another player's record
+        QCOMPARE(parts(*w).currentRecord(), sample_);
+        QCOMPARE(parts(*w).infoPanel()->infoText(), sample_.cont + QStringLiteral("\r\n키워드: ") + sample_.tags);
+        QCOMPARE(parts(*w).infoPanel()->mode(), InfoMode::Other); // no MYID set: another player's record
     }
 }
 
@@ -197,8 +198,8 @@ void TstStartup::settingsAtStart() {
     QCOMPARE(viewer->window()->windowTitle(), Title);
     QCOMPARE(QGuiApplication::applicationDisplayName(), Title);
     // The user's own record, in own mode.
-    QVERIFY(viewer->window()->infoPanel()->isVisible());
-    QCOMPARE(viewer->window()->infoPanel()->mode(), InfoMode::Own);
+    QVERIFY(parts(*viewer->window()).infoPanel()->isVisible());
+    QCOMPARE(parts(*viewer->window()).infoPanel()->mode(), InfoMode::Own);
     // The game's settings are only read.
     QCOMPARE(iniValue(config_, QStringLiteral("TavinMatgo"), QStringLiteral("Setup/MYID")), QStringLiteral("tavin01"));
     QCOMPARE(iniValue(config_, QStringLiteral("Tavin Software"), QStringLiteral("TavinZIVI/SPD")), QStringLiteral("200"));
@@ -234,7 +235,7 @@ void TstStartup::exportFolder() {
     QCOMPARE(viewer->folders().ExportDir, expected);
     QCOMPARE(iniValue(config_, app, QStringLiteral("OPTION/GIBODIR")),
              stored == QLatin1String("<there>") ? there.chopped(1) : expected);
-    QCOMPARE(viewer->window()->infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"))->text(), expected);
+    QCOMPARE(parts(*viewer->window()).infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtFOLDER"))->text(), expected);
 }
 
 void TstStartup::secondCopyInProcess() {
@@ -257,7 +258,7 @@ void TstStartup::secondCopyInProcess() {
     QCOMPARE(exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 5000);
     QVERIFY(w->isVisible());
-    QVERIFY(!w->infoPanel()->isVisible());
+    QVERIFY(!parts(*w).infoPanel()->isVisible());
     QVERIFY(dialogs.boxes.isEmpty());
     QCOMPARE(iniValue(config_, QStringLiteral("TAVINGIBO"), QStringLiteral("OPTION/EXENAME")), first.programFile);
     QVERIFY(!QFileInfo::exists(QFileInfo(second.programFile).absolutePath() + QStringLiteral("/gibos")));
@@ -273,7 +274,7 @@ void TstStartup::secondCopyInProcess() {
     second.arguments = {junk};
     QVERIFY(!Viewer::start(second, dialogs));
     QTRY_VERIFY_WITH_TIMEOUT(!w->isMinimized(), 5000);
-    QVERIFY(!w->infoPanel()->isVisible());
+    QVERIFY(!parts(*w).infoPanel()->isVisible());
 
     // A record file, quoted, in a folder whose name holds a blank: the running copy opens it as
     // the open command does.
@@ -284,10 +285,10 @@ void TstStartup::secondCopyInProcess() {
     second.arguments = QStringList{QLatin1Char('"') + record + QLatin1Char('"')};
     QVERIFY(!Viewer::start(second, dialogs, &exitCode));
     QCOMPARE(exitCode, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(w->infoPanel()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(parts(*w).infoPanel()->isVisible(), 5000);
     QVERIFY(!w->isMinimized());
-    QCOMPARE(w->currentRecord(), sample_);
-    QVERIFY(!w->scene()->emblemVisible());
+    QCOMPARE(parts(*w).currentRecord(), sample_);
+    QVERIFY(!parts(*w).scene()->emblemVisible());
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(dialogs.openFiles.isEmpty()); // no dialog asked for it
 
@@ -406,9 +407,9 @@ static int runViewer(int argc, char** argv) {
     QTimer report;
     QByteArray last;
     QObject::connect(&report, &QTimer::timeout, [&] {
-        QByteArray line = "info " + QByteArray::number(w->infoPanel()->isVisible()) + " minimised " +
+        QByteArray line = "info " + QByteArray::number(parts(*w).infoPanel()->isVisible()) + " minimised " +
                           QByteArray::number(w->isMinimized());
-        if (w->infoPanel()->isVisible()) line += ' ' + w->currentRecord().wtime.toUtf8();
+        if (parts(*w).infoPanel()->isVisible()) line += ' ' + parts(*w).currentRecord().wtime.toUtf8();
         line += '\n';
         if (line == last) return;
         last = line;

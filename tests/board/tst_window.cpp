@@ -3,8 +3,10 @@
 // a replay, and the record info panel over the board.
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
+#include "board/HandPictures.h"
 #include "browser/Dialogs.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "board/ReplayPanel.h"
 #include "board/SoundBank.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTreeView>
 
@@ -55,7 +58,7 @@ AppFolders folders(const QTemporaryDir& dir, const QString& myId = QString()) {
     return f;
 }
 
-QPoint viewPoint(const MainWindow& w, QPointF scenePoint) { return w.view()->mapFromScene(scenePoint); }
+QPoint viewPoint(const MainWindow& w, QPointF scenePoint) { return parts(w).view()->mapFromScene(scenePoint); }
 
 } // namespace
 
@@ -126,36 +129,36 @@ void TstWindow::design() {
                                    QStringLiteral("크게 보기"), QStringLiteral("-"), QStringLiteral("종료")}));
 
     // The board at the top-left corner at its own size; the record tabs right of it.
-    const QPoint boardAt = w.view()->mapTo(&w, QPoint(0, 0));
+    const QPoint boardAt = parts(w).view()->mapTo(&w, QPoint(0, 0));
     QCOMPARE(boardAt, QPoint(0, w.menuBar()->height()));
-    QCOMPARE(w.view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
-    QCOMPARE(w.view()->boardScale(), 1.0);
-    QCOMPARE(w.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(w.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(w.view()->frameShape(), QFrame::NoFrame);
-    QWidget* shop = w.findChild<QWidget*>(QStringLiteral("picSHOP"));
+    QCOMPARE(parts(w).view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
+    QCOMPARE(parts(w).view()->boardScale(), 1.0);
+    QCOMPARE(parts(w).view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(parts(w).view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(parts(w).view()->frameShape(), QFrame::NoFrame);
+    QWidget* shop = w.findChild<QWidget*>(QStringLiteral("sidePanel"));
     QVERIFY(shop);
     QCOMPARE(shop->mapTo(&w, QPoint(0, 0)).x(), 800);
     QCOMPARE(shop->width(), 1007 - 800);
-    QCOMPARE(w.tabs()->count(), 2);
-    QCOMPARE(w.tabs()->tabText(0), QStringLiteral(" 내컴퓨터 "));
-    QCOMPARE(w.tabs()->tabText(1), QStringLiteral("전설의기록"));
-    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCOMPARE(parts(w).tabs()->count(), 2);
+    QCOMPARE(parts(w).tabs()->tabText(0), QStringLiteral(" 내컴퓨터 "));
+    QCOMPARE(parts(w).tabs()->tabText(1), QStringLiteral("전설의기록"));
+    QCOMPARE(parts(w).tabs()->currentIndex(), 0);
 
     // Drawn pixel for pixel: where nothing lies on the board, the window shows the board picture.
-    const QImage shot = w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage& board = w.scene()->boardPicture();
+    const QImage shot = parts(w).view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& board = parts(w).scene()->boardPicture();
     QVERIFY(!board.isNull());
     for (QPoint p : {QPoint(3, 300), QPoint(120, 330), QPoint(240, 120), QPoint(500, 300)})
         QCOMPARE(QColor(shot.pixel(p)), QColor(board.pixel(p)));
 
     // The info panel lies hidden on the board, at its place.
-    QVERIFY(!w.infoPanel()->isVisible());
-    QGraphicsProxyWidget* proxy = w.infoPanel()->graphicsProxyWidget();
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QGraphicsProxyWidget* proxy = parts(w).infoPanel()->graphicsProxyWidget();
     QVERIFY(proxy);
     QCOMPARE(proxy->pos(), QPointF(183, 64));
-    QCOMPARE(w.infoPanel()->size(), QSize(393, 465));
-    QVERIFY(w.scene()->emblemVisible());
+    QCOMPARE(parts(w).infoPanel()->size(), QSize(393, 465));
+    QVERIFY(parts(w).scene()->emblemVisible());
 }
 
 void TstWindow::boardScalesWithTheWindow() {
@@ -163,36 +166,36 @@ void TstWindow::boardScalesWithTheWindow() {
     MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.view()->boardScale(), 1.0);
+    QCOMPARE(parts(w).view()->boardScale(), 1.0);
 
     // Half as large again in both directions: the board grows by the smaller of the two factors.
     w.resize(1007 + 400, 623 + 300);
-    QTRY_VERIFY_WITH_TIMEOUT(w.view()->boardScale() > 1.0, 5000);
-    const QSize room = w.view()->viewport()->size();
+    QTRY_VERIFY_WITH_TIMEOUT(parts(w).view()->boardScale() > 1.0, 5000);
+    const QSize room = parts(w).view()->viewport()->size();
     const qreal expected = std::min(room.width() / 800.0, room.height() / 575.0);
-    QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), expected, 5000);
-    QCOMPARE(w.view()->transform().m22(), w.view()->transform().m11()); // proportions kept
-    QCOMPARE(w.view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(parts(w).view()->boardScale(), expected, 5000);
+    QCOMPARE(parts(w).view()->transform().m22(), parts(w).view()->transform().m11()); // proportions kept
+    QCOMPARE(parts(w).view()->mapFromScene(QPointF(0, 0)), QPoint(0, 0));
     // The whole board is in sight.
-    const QPoint corner = w.view()->mapFromScene(QPointF(800, 575));
+    const QPoint corner = parts(w).view()->mapFromScene(QPointF(800, 575));
     QVERIFY(corner.x() <= room.width() && corner.y() <= room.height());
 
     // The record info panel on the board shows its double-size pictures.
     QVERIFY(expected > 1.25);
-    QCOMPARE(w.infoPanel()->pictureScale(), 2);
-    const QLabel* player = w.infoPanel()->findChild<QLabel*>(QStringLiteral("imgMSG0"));
+    QCOMPARE(parts(w).infoPanel()->pictureScale(), 2);
+    const QLabel* player = parts(w).infoPanel()->findChild<QLabel*>(QStringLiteral("imgMSG0"));
     QVERIFY(player);
     QCOMPARE(player->pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(player->pixmap().deviceIndependentSize(), QSizeF(73, 68));
 
     // Back at the design size it is drawn at its own size again.
     w.resize(1007, 623);
-    QTRY_COMPARE_WITH_TIMEOUT(w.view()->boardScale(), 1.0, 5000);
-    QCOMPARE(w.infoPanel()->pictureScale(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(parts(w).view()->boardScale(), 1.0, 5000);
+    QCOMPARE(parts(w).infoPanel()->pictureScale(), 1);
     QCOMPARE(player->pixmap().devicePixelRatio(), 1.0);
 
     // "크게 보기" (F11): the window fills the screen, and goes back.
-    QAction* large = w.findChild<QAction*>(QStringLiteral("mnuLARGE"));
+    QAction* large = w.findChild<QAction*>(QStringLiteral("largeBoardAction"));
     QVERIFY(large);
     QCOMPARE(large->shortcut(), QKeySequence(Qt::Key_F11));
     large->trigger();
@@ -212,25 +215,25 @@ void TstWindow::sloganCycle() {
     QCOMPARE(texts[0], QStringLiteral("타빈기보 뷰어프로그램"));
     QCOMPARE(texts[6], QStringLiteral("아깝께 지셨다면 100번봐요~"));
     QCOMPARE(texts[9], texts[0]);
-    QCOMPARE(w.sloganText(), texts[0]);
-    QVERIFY(w.sloganTimer()->isActive());
-    QCOMPARE(w.sloganTimer()->interval(), 4000);
+    QCOMPARE(parts(w).sloganText(), texts[0]);
+    QVERIFY(parts(w).sloganTimer()->isActive());
+    QCOMPARE(parts(w).sloganTimer()->interval(), 4000);
 
     // Ticks show the counter's text, then count on: 0 to 9 and round again, so the product line
     // stands for two ticks in a row (9, then 0).
     QStringList shown;
     for (int tick = 0; tick < 21; ++tick) {
         w.nextSlogan();
-        shown << w.sloganText();
+        shown << parts(w).sloganText();
     }
     QStringList expected = texts + texts;
     expected << texts[0];
     QCOMPARE(shown, expected);
 
     // The timer drives it (here, faster).
-    w.sloganTimer()->setInterval(200);
-    QTRY_COMPARE_WITH_TIMEOUT(w.sloganText(), texts[1], 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.sloganText(), texts[2], 5000);
+    parts(w).sloganTimer()->setInterval(200);
+    QTRY_COMPARE_WITH_TIMEOUT(parts(w).sloganText(), texts[1], 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(parts(w).sloganText(), texts[2], 5000);
 }
 
 void TstWindow::openCommand_data() {
@@ -259,7 +262,7 @@ void TstWindow::openCommand() {
     GameRecord before = sample_;
     before.cont = QStringLiteral("before");
     w.openRecordAtStart(before);
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
 
     if (name == QLatin1String("plain.gbo")) {
         QFile f(dir_.filePath(name));
@@ -273,17 +276,17 @@ void TstWindow::openCommand() {
 
     QCOMPARE(dialogs.openFiles.size(), 1);
     QCOMPARE(dialogs.openFiles[0].title, QStringLiteral("타빈기보 파일선택"));
-    QCOMPARE(dialogs.openFiles[0].folder, w.folders().DownloadDir);
+    QCOMPARE(dialogs.openFiles[0].folder, parts(w).folders().DownloadDir);
     QCOMPARE(dialogs.openFiles[0].filter, QStringLiteral("타빈기보파일 (*.gbo)"));
     QVERIFY(dialogs.boxes.isEmpty()); // no message, whatever the file
-    QCOMPARE(w.infoPanel()->isVisible(), shown);
+    QCOMPARE(parts(w).infoPanel()->isVisible(), shown);
     if (shown) {
-        QCOMPARE(int(w.infoPanel()->mode()), mode);
-        QCOMPARE(w.currentRecord().id, id);
-        QCOMPARE(w.infoPanel()->infoText(), sample_.cont + QStringLiteral("\r\n키워드: ") + sample_.tags);
-        QVERIFY(!w.scene()->emblemVisible());
+        QCOMPARE(int(parts(w).infoPanel()->mode()), mode);
+        QCOMPARE(parts(w).currentRecord().id, id);
+        QCOMPARE(parts(w).infoPanel()->infoText(), sample_.cont + QStringLiteral("\r\n키워드: ") + sample_.tags);
+        QVERIFY(!parts(w).scene()->emblemVisible());
     } else {
-        QCOMPARE(w.currentRecord().cont, QStringLiteral("before")); // the current record stays
+        QCOMPARE(parts(w).currentRecord().cont, QStringLiteral("before")); // the current record stays
     }
 }
 
@@ -293,20 +296,20 @@ void TstWindow::openRefusedWhileReplayRuns() {
     MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.replay()->start(sample_);
-    QVERIFY(w.replay()->running());
-    w.infoPanel()->show(); // as if it had stayed open
+    parts(w).replay()->start(sample_);
+    QVERIFY(parts(w).replay()->running());
+    parts(w).infoPanel()->show(); // as if it had stayed open
 
     // Every way in: the menu, a double click on the board, the command itself.
-    w.findChild<QAction*>(QStringLiteral("mnuOPEN"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("information"));
     QCOMPARE(dialogs.boxes[0].title, Title);
     QCOMPARE(dialogs.boxes[0].text, RunningMessage);
     QVERIFY(dialogs.openFiles.isEmpty());
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
 
-    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QTest::mouseDClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.boxes.size(), 2, 5000);
     QCOMPARE(dialogs.boxes[1].text, RunningMessage);
     QVERIFY(dialogs.openFiles.isEmpty());
@@ -319,71 +322,71 @@ void TstWindow::boardEventsOpenAndHide() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // A double click anywhere on the empty board opens the dialog.
-    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QTest::mouseDClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.openFiles.size(), 1, 5000);
     // So does a click on the emblem.
-    QVERIFY(w.scene()->emblemVisible());
-    const QPointF emblem = w.scene()->emblemPos() + QPointF(153 / 2.0, 151 / 2.0);
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, emblem));
+    QVERIFY(parts(w).scene()->emblemVisible());
+    const QPointF emblem = parts(w).scene()->emblemPos() + QPointF(153 / 2.0, 151 / 2.0);
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, emblem));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.openFiles.size(), 2, 5000);
     // And the menu.
-    w.findChild<QAction*>(QStringLiteral("mnuOPEN"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("openAction"))->trigger();
     QCOMPARE(dialogs.openFiles.size(), 3);
     QVERIFY(dialogs.boxes.isEmpty());
 
     // A press on the board hides the info panel; a press or a double click on the panel does not,
     // and opens nothing.
     w.openRecordAtStart(sample_);
-    QVERIFY(w.infoPanel()->isVisible());
-    QTest::mouseDClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
-    QVERIFY(w.infoPanel()->isVisible());
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QTest::mouseDClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(183 + 200, 64 + 20)));
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, QPointF(60, 300)));
+    QVERIFY(!parts(w).infoPanel()->isVisible());
     QCOMPARE(dialogs.openFiles.size(), 3);
 }
 
 void TstWindow::panelCloseAndStart() {
     FakeDialogs dialogs;
     MainWindow w(folders(dir_), 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // "창닫기" hides the panel and brings the emblem back.
     w.openRecordAtStart(sample_);
-    QVERIFY(!w.scene()->emblemVisible());
-    QPushButton* close = w.infoPanel()->button(InfoPanel::Close);
+    QVERIFY(!parts(w).scene()->emblemVisible());
+    QPushButton* close = parts(w).infoPanel()->button(InfoPanel::Close);
     QCOMPARE(close->text(), QStringLiteral("창닫기"));
     QTest::mouseClick(close, Qt::LeftButton);
-    QVERIFY(!w.infoPanel()->isVisible());
-    QVERIFY(w.scene()->emblemVisible());
-    QVERIFY(!w.replay()->running());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QVERIFY(parts(w).scene()->emblemVisible());
+    QVERIFY(!parts(w).replay()->running());
 
     // "기보시작" hides it and replays the record shown.
     GameRecord other = sample_;
     other.id = QStringLiteral("someone");
     w.openRecordAtStart(other);
-    QSignalSpy started(w.replay(), &ReplayController::started);
-    QPushButton* start = w.infoPanel()->button(InfoPanel::Start);
+    QSignalSpy started(parts(w).replay(), &ReplayController::started);
+    QPushButton* start = parts(w).infoPanel()->button(InfoPanel::Start);
     QCOMPARE(start->text(), QStringLiteral("기보시작"));
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(started.size(), 1);
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(w.replay()->session().record(), other);
+    QVERIFY(parts(w).replay()->running());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).replay()->session().record(), other);
     // While it runs, the replay panel stands where the record lists are; the keys reach it.
-    QVERIFY(w.replayPanel()->isVisible());
-    QVERIFY(!w.tabs()->isVisible());
+    QVERIFY(parts(w).replayPanel()->isVisible());
+    QVERIFY(!parts(w).tabs()->isVisible());
     QTest::keyClick(&w, Qt::Key_Space);
-    QVERIFY(w.replay()->paused());
+    QVERIFY(parts(w).replay()->paused());
     // The end button brings the lists back once the board is idle again.
-    w.replay()->setTimeScale(0.01);
-    QSignalSpy ended(w.replay(), &ReplayController::ended);
-    emit w.scene()->menuPressed(MenuButton::End);
+    parts(w).replay()->setTimeScale(0.01);
+    QSignalSpy ended(parts(w).replay(), &ReplayController::ended);
+    emit parts(w).scene()->menuPressed(MenuButton::End);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-    QVERIFY(!w.replayPanel()->isVisible());
-    QVERIFY(w.tabs()->isVisible());
+    QVERIFY(!parts(w).replayPanel()->isVisible());
+    QVERIFY(parts(w).tabs()->isVisible());
 }
 
 void TstWindow::desktopFileDialog() {
@@ -451,10 +454,10 @@ void TstWindow::quitUnloads() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // "종료" unloads the window; whatever sound was loaded goes with it (a machine without an
     // audio device loads none).
-    w.findChild<QAction*>(QStringLiteral("mnuCLOSE"))->trigger();
+    w.findChild<QAction*>(QStringLiteral("closeAction"))->trigger();
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.sloganTimer()->isActive());
-    for (int slot = 0; slot < SoundSlotCount; ++slot) QVERIFY(!w.sounds()->loaded(slot));
+    QVERIFY(!parts(w).sloganTimer()->isActive());
+    for (int slot = 0; slot < SoundSlotCount; ++slot) QVERIFY(!parts(w).sounds()->loaded(slot));
 }
 
 void TstWindow::minimisedWindowIsSilent() {
@@ -462,13 +465,13 @@ void TstWindow::minimisedWindowIsSilent() {
     MainWindow w(folders(dir_), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.sounds()->audible(false));
-    QVERIFY(w.sounds()->audible(true));
+    QVERIFY(parts(w).sounds()->audible(false));
+    QVERIFY(parts(w).sounds()->audible(true));
     w.showMinimized();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.sounds()->audible(false), 5000);
-    QVERIFY(!w.sounds()->audible(true));
+    QTRY_VERIFY_WITH_TIMEOUT(!parts(w).sounds()->audible(false), 5000);
+    QVERIFY(!parts(w).sounds()->audible(true));
     w.showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(w.sounds()->audible(false), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(parts(w).sounds()->audible(false), 5000);
 }
 
 // The menu makes a picture of the board at the move shown and an animation of the hand up to
@@ -476,11 +479,11 @@ void TstWindow::minimisedWindowIsSilent() {
 void TstWindow::pictureAndAnimationFromTheMenu() {
     FakeDialogs dialogs;
     MainWindow w(folders(dir_), 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto* picture = w.findChild<QAction*>(QStringLiteral("mnuPICTURE"));
-    auto* animation = w.findChild<QAction*>(QStringLiteral("mnuANIMATION"));
+    auto* picture = w.findChild<QAction*>(QStringLiteral("savePictureAction"));
+    auto* animation = w.findChild<QAction*>(QStringLiteral("saveAnimationAction"));
     QVERIFY(picture && animation);
     QVERIFY(!picture->isEnabled() && !animation->isEnabled());
     // A hand of many moves, generated.
@@ -492,12 +495,12 @@ void TstWindow::pictureAndAnimationFromTheMenu() {
     const QStringList made = QDir(dir_.filePath(QStringLiteral("hands"))).entryList({QStringLiteral("*.gbo")});
     QVERIFY(!made.isEmpty());
     QVERIFY(ReadRecordFile(dir_.filePath(QStringLiteral("hands/")) + made.first(), hand));
-    QSignalSpy moved(w.replay(), &ReplayController::movePlayed);
-    w.replay()->start(hand);
+    QSignalSpy moved(parts(w).replay(), &ReplayController::movePlayed);
+    parts(w).replay()->start(hand);
     QTRY_VERIFY_WITH_TIMEOUT(moved.count() >= 3, 10000);
-    w.replay()->pause();
+    parts(w).replay()->pause();
     QVERIFY(picture->isEnabled());
-    const int move = w.replay()->session().movesPerformed();
+    const int move = parts(w).replay()->session().movesPerformed();
 
     // Cancelled: nothing is written. The dialog starts in the user's pictures folder.
     const QString pictures = dir_.filePath(QStringLiteral("config/사진"));
@@ -519,12 +522,33 @@ void TstWindow::pictureAndAnimationFromTheMenu() {
     const QImage png(dialogs.fileToSave);
     QCOMPARE(png.size(), QSize(800, 575));
     dialogs.fileToSave = out.filePath(QStringLiteral("hand.gif"));
+    // The animation is made while the window goes on: its events are handled (a zero timer fires)
+    // while the menu item is still disabled, and the file is the one the headless drawing makes.
     animation->trigger();
+    QVERIFY(!animation->isEnabled());
+    QVERIFY(picture->isEnabled());
+    bool turnedWhileSaving = false;
+    QTimer::singleShot(0, &w, [&] { turnedWhileSaving = !animation->isEnabled(); });
+    QTRY_VERIFY_WITH_TIMEOUT(animation->isEnabled(), 60000);
+    QVERIFY(turnedWhileSaving);
+    QFile gifFile(dialogs.fileToSave);
+    QVERIFY(gifFile.open(QIODevice::ReadOnly));
+    QVERIFY(gifFile.readAll() == AnimateHand(hand, parts(w).folders(), 0, move).gif);
     QImageReader gif(dialogs.fileToSave);
     QVERIFY(gif.supportsAnimation());
     QVERIFY(gif.imageCount() > 3);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
     QVERIFY(dialogs.boxes.isEmpty());
+
+    // A file that cannot be written is told once the writing has failed, and nothing is left.
+    dialogs.fileToSave = out.filePath(QStringLiteral("no-such-folder/hand.gif"));
+    animation->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(animation->isEnabled(), 60000);
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("critical"));
+    QCOMPARE(dialogs.boxes[0].text, QStringLiteral("그림을 저장하지 못했습니다"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 2);
+
 }
 
 void TstWindow::typingInTheInfoPanel_data() {
@@ -541,7 +565,7 @@ void TstWindow::typingInTheInfoPanel() {
     MainWindow w(folders(dir_, QStringLiteral("me")), 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTreeView* list = w.localTab()->listView();
+    QTreeView* list = parts(w).localTab()->listView();
     list->setFocus();
     const QModelIndex listCurrent = list->currentIndex();
     GameRecord own = sample_;
@@ -550,13 +574,13 @@ void TstWindow::typingInTheInfoPanel() {
     own.myurl.clear();
     w.openRecordAtStart(own);
     // As a row of the record list: a record from a file keeps its memo read-only until stored.
-    w.infoPanel()->setSource(qint64(1));
-    QWidget* edit = w.infoPanel()->findChild<QWidget*>(box);
+    parts(w).infoPanel()->setSource(qint64(1));
+    QWidget* edit = parts(w).infoPanel()->findChild<QWidget*>(box);
     QVERIFY(edit);
-    const QPointF at = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(edit->geometry()).center());
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, at));
+    const QPointF at = parts(w).infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(edit->geometry()).center());
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, at));
     QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 2000);
-    auto text = [&] { return box == u"txtGLIST1" ? w.infoPanel()->memoText() : w.infoPanel()->homepageText(); };
+    auto text = [&] { return box == u"txtGLIST1" ? parts(w).infoPanel()->memoText() : parts(w).infoPanel()->homepageText(); };
     QWindow* keys = w.windowHandle();
     for (auto key : {Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_Space, Qt::Key_D, Qt::Key_Home, Qt::Key_X, Qt::Key_End,
                      Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Delete})
@@ -573,15 +597,15 @@ void TstWindow::typingInTheInfoPanel() {
     QCOMPARE(list->currentIndex(), listCurrent);
 
     // The replay started from the panel has the keys: the box went with the panel.
-    w.replay()->setTimeScale(0);
-    const QPushButton* start = w.infoPanel()->button(InfoPanel::Start);
-    const QPointF startAt = w.infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(start->geometry()).center());
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, startAt));
-    QVERIFY(w.replay()->running());
+    parts(w).replay()->setTimeScale(0);
+    const QPushButton* start = parts(w).infoPanel()->button(InfoPanel::Start);
+    const QPointF startAt = parts(w).infoPanel()->graphicsProxyWidget()->mapToScene(QRectF(start->geometry()).center());
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, startAt));
+    QVERIFY(parts(w).replay()->running());
     QTest::keyClick(keys, Qt::Key_Space);
-    QVERIFY(w.replay()->paused());
+    QVERIFY(parts(w).replay()->paused());
     QTest::keyClick(keys, Qt::Key_End);
-    QCOMPARE(w.replay()->session().movesPerformed(), w.replay()->session().moveCount());
+    QCOMPARE(parts(w).replay()->session().movesPerformed(), parts(w).replay()->session().moveCount());
     QCOMPARE(text(), QStringLiteral("xabcxabcxabc"));
 }
 
@@ -597,11 +621,11 @@ void TstWindow::endButtonClearsAtOnceAndMissionReturns() {
     QVERIFY(h.record.options.contains(QStringLiteral("MI*")));
     FakeDialogs dialogs;
     MainWindow w(folders(dir_), 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.scene()->missionBoxVisible());
-    ReplayController* replay = w.replay();
+    QVERIFY(parts(w).scene()->missionBoxVisible());
+    ReplayController* replay = parts(w).replay();
     replay->start(h.record);
     replay->pause();
     replay->seek(8);
@@ -609,30 +633,30 @@ void TstWindow::endButtonClearsAtOnceAndMissionReturns() {
         for (int p = 0; p < 2; ++p)
             for (LabelId id : {LabelId::Points, LabelId::Go, LabelId::Shake, LabelId::Ppeok, LabelId::PiCount, LabelId::Nick,
                                LabelId::Money})
-                if (w.scene()->labelVisible(id, p) && !w.scene()->labelText(id, p).isEmpty()) return true;
+                if (parts(w).scene()->labelVisible(id, p) && !parts(w).scene()->labelText(id, p).isEmpty()) return true;
         return false;
     };
     QVERIFY(counterShown());
-    QVERIFY(w.replayPanel()->moves()->isVisible());
-    QVERIFY(w.scene()->missionBoxVisible());
+    QVERIFY(parts(w).replayPanel()->moves()->isVisible());
+    QVERIFY(parts(w).scene()->missionBoxVisible());
 
     replay->setTimeScale(0.01);
     QSignalSpy ended(replay, &ReplayController::ended);
-    emit w.scene()->menuPressed(MenuButton::End);
-    QVERIFY(w.scene()->waitPanelVisible());
+    emit parts(w).scene()->menuPressed(MenuButton::End);
+    QVERIFY(parts(w).scene()->waitPanelVisible());
     QVERIFY(!counterShown());
-    QVERIFY(!w.replayPanel()->moves()->isVisible());
+    QVERIFY(!parts(w).replayPanel()->moves()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-    QVERIFY(w.scene()->missionBoxVisible());
+    QVERIFY(parts(w).scene()->missionBoxVisible());
 
     // The next replay shows its mission in the box as usual, and its move list.
     replay->setTimeScale(0);
     replay->start(h.record);
     replay->pause();
     replay->seek(2);
-    QVERIFY(w.scene()->missionBoxVisible());
-    QVERIFY(w.replayPanel()->moves()->isVisible());
-    QCOMPARE(w.replayPanel()->moves()->moves()->rowCount(), replay->session().moveCount());
+    QVERIFY(parts(w).scene()->missionBoxVisible());
+    QVERIFY(parts(w).replayPanel()->moves()->isVisible());
+    QCOMPARE(parts(w).replayPanel()->moves()->moves()->rowCount(), replay->session().moveCount());
 }
 
 // The result panel offers "다시 보기" beside "확인": the hand again from its start, playing.
@@ -642,32 +666,32 @@ void TstWindow::resultPanelOffersWatchAgain() {
     for (int i = 0; i < 100 && h.ending == Ending::Unfinished; ++i) h = gen.next(1);
     FakeDialogs dialogs;
     MainWindow w(folders(dir_), 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy settled(w.replay(), &ReplayController::settled);
-    w.replay()->start(h.record);
+    QSignalSpy settled(parts(w).replay(), &ReplayController::settled);
+    parts(w).replay()->start(h.record);
     QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 10000);
-    QVERIFY(w.scene()->resultPanelVisible());
-    const QImage shot = w.view()->viewport()->grab().toImage();
-    const QPoint again = viewPoint(w, w.scene()->replayAgainPos());
+    QVERIFY(parts(w).scene()->resultPanelVisible());
+    const QImage shot = parts(w).view()->viewport()->grab().toImage();
+    const QPoint again = viewPoint(w, parts(w).scene()->replayAgainPos());
     // Drawn in the panel's gold, left of "확인".
     const QColor gold = shot.pixelColor(again + QPoint(-34, 0));
     QVERIFY2(gold.red() > 180 && gold.green() > 120 && gold.blue() < 120, qPrintable(gold.name()));
-    QVERIFY(w.scene()->replayAgainPos().x() < 220 + 108);
+    QVERIFY(parts(w).scene()->replayAgainPos().x() < 220 + 108);
 
-    w.replay()->setTimeScale(1);
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, again);
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.scene()->resultPanelVisible());
-    QVERIFY(!w.replay()->paused());
-    QVERIFY(w.replay()->session().movesPerformed() <= 1);
-    QVERIFY(w.replayPanel()->isVisible());
+    parts(w).replay()->setTimeScale(1);
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, again);
+    QVERIFY(parts(w).replay()->running());
+    QVERIFY(!parts(w).scene()->resultPanelVisible());
+    QVERIFY(!parts(w).replay()->paused());
+    QVERIFY(parts(w).replay()->session().movesPerformed() <= 1);
+    QVERIFY(parts(w).replayPanel()->isVisible());
     // It plays on to the result again; "확인" then ends the replay.
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 20000);
-    QSignalSpy ended(w.replay(), &ReplayController::ended);
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, viewPoint(w, w.scene()->resultPanelPos() + QPointF(158, 184)));
+    QSignalSpy ended(parts(w).replay(), &ReplayController::ended);
+    QTest::mouseClick(parts(w).view()->viewport(), Qt::LeftButton, {}, viewPoint(w, parts(w).scene()->resultPanelPos() + QPointF(158, 184)));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
 }
 

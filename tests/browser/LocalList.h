@@ -1,6 +1,6 @@
 #pragma once
-// The local tab as the tests read it and click it, alone or in the window (anything with a
-// localTab()).
+// The local tab as the tests read it and click it, alone or in the window (reached through the
+// window's parts, tests/app/WindowParts.h).
 
 #include "browser/RecordList.h"
 
@@ -29,9 +29,9 @@ inline bool clickListRow(LocalTab& tab, qint64 nums) {
 
 template <typename Window>
 QList<qint64> listedNums(const Window& w) {
-    return listedNums(*w.localTab());
+    return listedNums(*parts(w).localTab());
 }
 template <typename Window>
 bool clickListRow(Window& w, qint64 nums) {
-    return clickListRow(*w.localTab(), nums);
+    return clickListRow(*parts(w).localTab(), nums);
 }

@@ -12,6 +12,7 @@
 #include "app/AdPanel.h"
 #include "board/BoardScene.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/OnlineTab.h"
@@ -176,7 +177,7 @@ void TstOnlineTab::todaysListAtLoadAndDayPicked() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    OnlineTab* tab = w.onlineTab();
+    OnlineTab* tab = parts(w).onlineTab();
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     QCOMPARE(tab->dateCaption(), today);
     // Asked for at load, without the tab being opened.
@@ -209,7 +210,7 @@ void TstOnlineTab::todaysListAtLoadAndDayPicked() {
     QVERIFY(drawnPlain(tab, 0));
 
     // "날짜선택" opens the calendar over the list; again, it closes it.
-    w.tabs()->setCurrentWidget(tab);
+    parts(w).tabs()->setCurrentWidget(tab);
     QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
     QVERIFY(tab->calendar()->isVisible());
     QTest::mouseClick(tab->button(OnlineTab::PickDate), Qt::LeftButton);
@@ -259,8 +260,8 @@ void TstOnlineTab::pagesWithoutRecords() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    w.tabs()->setCurrentWidget(w.onlineTab());
-    OnlineTab* tab = w.onlineTab();
+    parts(w).tabs()->setCurrentWidget(parts(w).onlineTab());
+    OnlineTab* tab = parts(w).onlineTab();
     QVERIFY(tab->noRecordsBox()->isVisible()); // until a page with records has come
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     QVERIFY(!tab->noRecordsBox()->isVisible());
@@ -324,8 +325,8 @@ void TstOnlineTab::listFailures() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    w.tabs()->setCurrentWidget(w.onlineTab());
-    OnlineTab* tab = w.onlineTab();
+    parts(w).tabs()->setCurrentWidget(parts(w).onlineTab());
+    OnlineTab* tab = parts(w).onlineTab();
     tab->setTimeout(std::chrono::milliseconds(300));
     tab->setDate(QDate(2023, 6, 26)); // asked again with the short timeout
     QCOMPARE(tab->listState(), OnlineTab::ListState::Loading);
@@ -367,8 +368,8 @@ void TstOnlineTab::dayChosenEmptiesTheListAtOnce() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    w.tabs()->setCurrentWidget(w.onlineTab());
-    OnlineTab* tab = w.onlineTab();
+    parts(w).tabs()->setCurrentWidget(parts(w).onlineTab());
+    OnlineTab* tab = parts(w).onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     tab->setDate(QDate(2023, 6, 27));
     QCOMPARE(tab->rowCount(), 0);
@@ -408,8 +409,8 @@ void TstOnlineTab::downloadFailures() {
     MainWindow w(folders(), 350, dialogs);
     useServer(server_.base());
     w.show();
-    w.tabs()->setCurrentWidget(w.onlineTab());
-    OnlineTab* tab = w.onlineTab();
+    parts(w).tabs()->setCurrentWidget(parts(w).onlineTab());
+    OnlineTab* tab = parts(w).onlineTab();
     tab->setTimeout(std::chrono::milliseconds(300));
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     if (how == Refuses) local.reset();
@@ -423,7 +424,7 @@ void TstOnlineTab::downloadFailures() {
     QVERIFY(tab->downloadFailureLine()->isVisible());
     QCOMPARE(tab->downloadFailureLine()->text(), line);
     QCOMPARE(downloadEntries(), QStringList{});
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
     QVERIFY(drawnPlain(tab, 0));
     QCOMPARE(dialogs.boxes.size(), 1); // the download's question, nothing else
     QVERIFY(OnlineTab::DownloadedNames().isEmpty());
@@ -445,7 +446,7 @@ void TstOnlineTab::downloadEndsWhileAnotherRecordIsRead() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    OnlineTab* tab = w.onlineTab();
+    OnlineTab* tab = parts(w).onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     w.chooseOnlineRow(0);
     QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 5000);
@@ -460,9 +461,9 @@ void TstOnlineTab::downloadEndsWhileAnotherRecordIsRead() {
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished[0][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
     QVERIFY(drawnBlue(tab, 0));
-    QCOMPARE(w.currentRecord().cont, reading.cont);
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Other);
+    QCOMPARE(parts(w).currentRecord().cont, reading.cont);
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Other);
     QCOMPARE(OnlineTab::DownloadedNames(), QStringList{QStringLiteral("A-2023-06-26-x.gbo")});
 }
 
@@ -484,8 +485,8 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    w.tabs()->setCurrentWidget(w.onlineTab());
-    OnlineTab* tab = w.onlineTab();
+    parts(w).tabs()->setCurrentWidget(parts(w).onlineTab());
+    OnlineTab* tab = parts(w).onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     const QString local = folders().DownloadDir + QStringLiteral("A-2023-06-26-x.gbo");
 
@@ -514,7 +515,7 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QVERIFY(!tab->downloadBox()->isVisible());
     QVERIFY(!QFile::exists(local));
     QCOMPARE(QDir(folders().DownloadDir).entryList(QDir::Files | QDir::Hidden).size(), 0);
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
 
     // Again, to the end.
     w.chooseOnlineRow(0);
@@ -525,15 +526,15 @@ void TstOnlineTab::downloadAskedShownAndCancelled() {
     QCOMPARE(finished[1][0].value<online::DownloadResult>(), online::DownloadResult::Saved);
     QVERIFY(QFile::exists(local));
     QVERIFY(drawnBlue(tab, 0));
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Online);
-    QCOMPARE(w.infoPanel()->frameColour(), QColor(0, 255, 0));
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Export)->isEnabled());
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Online);
+    QCOMPARE(parts(w).infoPanel()->frameColour(), QColor(0, 255, 0));
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Delete)->isEnabled());
     GameRecord expected;
     QVERIFY(ReadRecordBytes(record_, expected));
-    QCOMPARE(w.currentRecord().cont, expected.cont);
+    QCOMPARE(parts(w).currentRecord().cont, expected.cont);
 
     // "다운로드 기보삭제": the downloaded file goes, the user's own files stay; the rows stay and
     // lose their blue.
@@ -555,12 +556,12 @@ void TstOnlineTab::downloadedRowShownAtOnce() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    OnlineTab* tab = w.onlineTab();
+    OnlineTab* tab = parts(w).onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     w.chooseOnlineRow(1);
     QVERIFY(dialogs.boxes.isEmpty());
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Online);
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Online);
     QVERIFY(!tab->downloading());
     for (const ReceivedRequest& r : server_.requests) QVERIFY(!r.path.startsWith("/dn/20"));
 }
@@ -572,19 +573,19 @@ void TstOnlineTab::clicksThatDoNothing() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     w.show();
-    OnlineTab* tab = w.onlineTab();
+    OnlineTab* tab = parts(w).onlineTab();
     QTRY_COMPARE_WITH_TIMEOUT(tab->rowCount(), 4, 5000);
     w.chooseOnlineRow(2);
     w.chooseOnlineRow(3);
     w.chooseOnlineRow(17);
     QVERIFY(dialogs.boxes.isEmpty());
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
     QVERIFY(!tab->downloading());
 
     GameRecord record;
     QVERIFY(ReadRecordBytes(record_, record));
-    w.replay()->start(record);
-    QVERIFY(w.replay()->running());
+    parts(w).replay()->start(record);
+    QVERIFY(parts(w).replay()->running());
     w.chooseOnlineRow(0);
     QVERIFY(dialogs.boxes.isEmpty());
     QVERIFY(!tab->downloading());
@@ -651,19 +652,19 @@ void TstOnlineTab::adPageAfterShowingAndAfterEveryReplay() {
     FakeDialogs dialogs;
     MainWindow w(folders(), 350, dialogs);
     QTest::qWait(0);
-    QVERIFY(!w.adPanel()->started());
+    QVERIFY(!parts(w).adPanel()->started());
     w.show();
     QVERIFY(waitFor([&] { return adRequests() >= 1; }, 20000));
     GameRecord record;
     QVERIFY(ReadRecordBytes(record_, record));
-    w.replay()->setTimeScale(0.01);
+    parts(w).replay()->setTimeScale(0.01);
     // (Counted as "more than before": a window of an earlier test may still be heard of late.)
     for (int replay = 1; replay <= 2; ++replay) {
-        w.replay()->start(record);
-        QSignalSpy ended(w.replay(), &ReplayController::ended);
-        QVERIFY(waitFor([&] { return w.adPanel()->webView() && !w.adPanel()->webView()->url().isEmpty(); }, 20000));
+        parts(w).replay()->start(record);
+        QSignalSpy ended(parts(w).replay(), &ReplayController::ended);
+        QVERIFY(waitFor([&] { return parts(w).adPanel()->webView() && !parts(w).adPanel()->webView()->url().isEmpty(); }, 20000));
         const int before = adRequests();
-        emit w.scene()->menuPressed(MenuButton::End);
+        emit parts(w).scene()->menuPressed(MenuButton::End);
         QVERIFY(waitFor([&] { return ended.size() == 1; }, 10000));
         QVERIFY2(waitFor([&] { return adRequests() > before; }, 20000), qPrintable(QStringLiteral("replay %1").arg(replay)));
     }

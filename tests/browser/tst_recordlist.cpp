@@ -4,6 +4,7 @@
 // replay from a list row, and database files that cannot be read.
 #include "board/BoardScene.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"
@@ -32,12 +33,12 @@ namespace {
 
 QStringList dateEntries(const MainWindow& w) {
     QStringList entries;
-    for (int i = 0; i < w.localTab()->dateBox()->count(); ++i) entries << w.localTab()->dateBox()->itemText(i);
+    for (int i = 0; i < parts(w).localTab()->dateBox()->count(); ++i) entries << parts(w).localTab()->dateBox()->itemText(i);
     return entries;
 }
 
 void chooseDay(MainWindow& w, const QString& day) {
-    QComboBox* box = w.localTab()->dateBox();
+    QComboBox* box = parts(w).localTab()->dateBox();
     for (int i = 0; i < box->count(); ++i) {
         if (box->itemText(i).startsWith(day)) {
             box->setCurrentIndex(i);
@@ -107,11 +108,11 @@ void TstRecordList::dateList() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.tabs()->currentIndex(), 0);
-    QCOMPARE(w.tabs()->currentWidget(), w.localTab());
+    QCOMPARE(parts(w).tabs()->currentIndex(), 0);
+    QCOMPARE(parts(w).tabs()->currentWidget(), parts(w).localTab());
     QCOMPARE(dateEntries(w), entries);
-    QCOMPARE(w.localTab()->dateBox()->currentIndex(), chosen);
-    QCOMPARE(w.localTab()->model()->rowCount(), listed);
+    QCOMPARE(parts(w).localTab()->dateBox()->currentIndex(), chosen);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), listed);
     // Today's rows, newest record number first.
     QList<qint64> today;
     for (int i = days.size() - 1; i >= 0; --i)
@@ -136,7 +137,7 @@ void TstRecordList::ownFilter() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCheckBox* own = w.localTab()->ownFilter();
+    QCheckBox* own = parts(w).localTab()->ownFilter();
     QCOMPARE(own->text(), QStringLiteral("내경기만보기"));
     QCOMPARE(listedNums(w), (QList<qint64>{nums[4], nums[2], nums[1], nums[0]}));
 
@@ -147,8 +148,8 @@ void TstRecordList::ownFilter() {
     QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(4개)"), dayText(1) + QStringLiteral("(1개)")}));
     // A day of only other players' rows lists nothing while its entry counts them.
     chooseDay(w, dayText(1));
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    QCOMPARE(w.localTab()->dateText(), dayText(1) + QStringLiteral("(1개)"));
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
+    QCOMPARE(parts(w).localTab()->dateText(), dayText(1) + QStringLiteral("(1개)"));
 
     QTest::mouseClick(own, Qt::LeftButton);
     QVERIFY(!own->isChecked());
@@ -163,15 +164,15 @@ void TstRecordList::todayButton() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     chooseDay(w, dayText(2));
-    QCOMPARE(w.localTab()->model()->rowCount(), 1);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 1);
 
     // The game stores two hands of today meanwhile; "오늘" rebuilds the box and lists them.
     const QList<qint64> added = game.store({{record(2, You), 0}, {record(3, Me), 0}});
-    QPushButton* today = w.localTab()->todayButton();
+    QPushButton* today = parts(w).localTab()->todayButton();
     QCOMPARE(today->text(), QStringLiteral("오늘"));
     QTest::mouseClick(today, Qt::LeftButton);
     QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(2개)"), dayText(2) + QStringLiteral("(1개)")}));
-    QCOMPARE(w.localTab()->dateBox()->currentIndex(), 0);
+    QCOMPARE(parts(w).localTab()->dateBox()->currentIndex(), 0);
     QCOMPARE(listedNums(w), (QList<qint64>{added[1], added[0]}));
 }
 
@@ -201,7 +202,7 @@ void TstRecordList::resultTexts() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    RecordListModel* model = w.localTab()->model();
+    RecordListModel* model = parts(w).localTab()->model();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("구분"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("내용"));
@@ -210,7 +211,7 @@ void TstRecordList::resultTexts() {
     QCOMPARE(model->index(0, 1).data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), red);
 
     // As drawn: a lost hand's text in red pixels, a won hand's without any.
-    QTreeView* view = w.localTab()->listView();
+    QTreeView* view = parts(w).localTab()->listView();
     const QRect cellRect = view->visualRect(model->index(0, 1));
     const QImage shot = view->viewport()->grab(cellRect).toImage();
     bool redPixels = false;
@@ -261,48 +262,48 @@ void TstRecordList::rowOpensPanel() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // The icon tells the owner.
-    const QModelIndex kind = w.localTab()->model()->index(w.localTab()->model()->rowOf(nums[1]), 0);
+    const QModelIndex kind = parts(w).localTab()->model()->index(parts(w).localTab()->model()->rowOf(nums[1]), 0);
     const QIcon icon = kind.data(Qt::DecorationRole).value<QIcon>();
     const QImage expected(QString::fromLatin1(id == Me ? ":/zivi/list_own.png" : ":/zivi/list_other.png"));
     QCOMPARE(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
              expected.convertToFormat(QImage::Format_ARGB32));
 
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
     QVERIFY(clickListRow(w, nums[1]));
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(int(w.infoPanel()->mode()), mode);
-    QCOMPARE(w.currentRecord(), stored);
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(int(parts(w).infoPanel()->mode()), mode);
+    QCOMPARE(parts(w).currentRecord(), stored);
     // Long fields are shown by their beginnings.
-    QCOMPARE(w.infoPanel()->memoText(), DisplayText(stored.memo));
-    QCOMPARE(w.infoPanel()->infoText(), DisplayText(stored.cont) + QStringLiteral("\r\n키워드: ") + DisplayText(stored.tags));
-    QCOMPARE(w.infoPanel()->homepageText(), stored.myurl);
-    QCOMPARE(w.infoPanel()->listRow(), std::optional<qint64>(nums[1]));
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[1]));
+    QCOMPARE(parts(w).infoPanel()->memoText(), DisplayText(stored.memo));
+    QCOMPARE(parts(w).infoPanel()->infoText(), DisplayText(stored.cont) + QStringLiteral("\r\n키워드: ") + DisplayText(stored.tags));
+    QCOMPARE(parts(w).infoPanel()->homepageText(), stored.myurl);
+    QCOMPARE(parts(w).infoPanel()->listRow(), std::optional<qint64>(nums[1]));
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[1]));
     // A list row's buttons.
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Export)->isEnabled());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Start)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Start)->isEnabled());
 
     // The keyboard moves to the other row and chooses it.
-    QTest::keyClick(w.localTab()->listView(), Qt::Key_Up);
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[1]));
-    QTest::keyClick(w.localTab()->listView(), Qt::Key_Down);
-    QCOMPARE(w.localTab()->selectedNums(), std::optional<qint64>(nums[0]));
-    QCOMPARE(w.currentRecord().cont, record(1, Me).cont);
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QTest::keyClick(parts(w).localTab()->listView(), Qt::Key_Up);
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[1]));
+    QTest::keyClick(parts(w).localTab()->listView(), Qt::Key_Down);
+    QCOMPARE(parts(w).localTab()->selectedNums(), std::optional<qint64>(nums[0]));
+    QCOMPARE(parts(w).currentRecord().cont, record(1, Me).cont);
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Own);
 
     // A record file then shown has the other buttons; a row again turns them back.
     dialogs.fileToOpen = QStringLiteral(ZIVI_FIXTURES "/sample.gbo");
     w.openRecordCommand();
-    QVERIFY(w.infoPanel()->isVisible());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Export)->isEnabled());
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Delete)->isEnabled());
-    QCOMPARE(w.infoPanel()->listRow(), std::nullopt);
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Delete)->isEnabled());
+    QCOMPARE(parts(w).infoPanel()->listRow(), std::nullopt);
     QVERIFY(clickListRow(w, nums[1]));
-    QVERIFY(!w.infoPanel()->button(InfoPanel::Save)->isEnabled());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Export)->isEnabled());
+    QVERIFY(!parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Export)->isEnabled());
     QVERIFY(dialogs.boxes.isEmpty());
 }
 
@@ -314,19 +315,19 @@ void TstRecordList::clicksIgnoredWhileReplayRuns() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickListRow(w, nums[0]));
-    const GameRecord shown = w.currentRecord();
-    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.infoPanel()->isVisible());
+    const GameRecord shown = parts(w).currentRecord();
+    QTest::mouseClick(parts(w).infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
+    QVERIFY(parts(w).replay()->running());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
 
     // The list is out of sight while a replay runs; a click that reaches it anyway changes nothing.
-    QTreeView* view = w.localTab()->listView();
-    const QModelIndex other = w.localTab()->model()->index(w.localTab()->model()->rowOf(nums[1]), 1);
+    QTreeView* view = parts(w).localTab()->listView();
+    const QModelIndex other = parts(w).localTab()->model()->index(parts(w).localTab()->model()->rowOf(nums[1]), 1);
     emit view->clicked(other);
     view->setCurrentIndex(other);
-    QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(w.currentRecord(), shown);
-    QCOMPARE(w.replay()->session().record(), shown);
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).currentRecord(), shown);
+    QCOMPARE(parts(w).replay()->session().record(), shown);
     QVERIFY(dialogs.boxes.isEmpty());
 }
 
@@ -337,23 +338,23 @@ void TstRecordList::tabSwitch() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTabBar* bar = w.tabs()->tabBar();
+    QTabBar* bar = parts(w).tabs()->tabBar();
 
     QVERIFY(clickListRow(w, nums[0]));
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
     // The online tab: the panel gives way to the emblem.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    QCOMPARE(w.tabs()->currentIndex(), 1);
-    QVERIFY(!w.infoPanel()->isVisible());
-    QVERIFY(w.scene()->emblemVisible());
+    QCOMPARE(parts(w).tabs()->currentIndex(), 1);
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QVERIFY(parts(w).scene()->emblemVisible());
 
     // Back on the local tab, the lists are read again.
     const QList<qint64> added = game.store({{record(2, You), 0}, {record(3, You), 4}});
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCOMPARE(parts(w).tabs()->currentIndex(), 0);
     QCOMPARE(dateEntries(w), (QStringList{dayText(0) + QStringLiteral("(2개)"), dayText(4) + QStringLiteral("(1개)")}));
     QCOMPARE(listedNums(w), (QList<qint64>{added[0], nums[0]}));
-    QVERIFY(!w.infoPanel()->isVisible());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
 }
 
 void TstRecordList::replayFromRowAsFromFile() {
@@ -363,7 +364,7 @@ void TstRecordList::replayFromRowAsFromFile() {
     game.create();
     FakeDialogs dialogs;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     RecordGenerator gen(31);
@@ -372,31 +373,31 @@ void TstRecordList::replayFromRowAsFromFile() {
     dialogs.fileToOpen = game.dir.filePath(QStringLiteral("won.gbo"));
     QVERIFY(WriteRecordFile(dialogs.fileToOpen, hand.record));
     w.openRecordCommand();
-    const GameRecord fromFile = w.currentRecord();
+    const GameRecord fromFile = parts(w).currentRecord();
     QCOMPARE(fromFile.runs, hand.record.runs);
 
-    QSignalSpy settled(w.replay(), &ReplayController::settled);
-    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Save), Qt::LeftButton);
-    QVERIFY(w.replay()->running());
+    QSignalSpy settled(parts(w).replay(), &ReplayController::settled);
+    QTest::mouseClick(parts(w).infoPanel()->button(InfoPanel::Save), Qt::LeftButton);
+    QVERIFY(parts(w).replay()->running());
     QCOMPARE(w.windowTitle(), fromFile.cont);
     QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 30000);
-    const HandState fileEnd = w.replay()->session().state();
-    const QStringList fileLines = w.replay()->moveLines();
-    QSignalSpy ended(w.replay(), &ReplayController::ended);
-    emit w.scene()->menuPressed(MenuButton::End);
+    const HandState fileEnd = parts(w).replay()->session().state();
+    const QStringList fileLines = parts(w).replay()->moveLines();
+    QSignalSpy ended(parts(w).replay(), &ReplayController::ended);
+    emit parts(w).scene()->menuPressed(MenuButton::End);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
     QCOMPARE(w.windowTitle(), QStringLiteral("타빈기보"));
 
-    QCOMPARE(w.localTab()->model()->rowCount(), 1);
-    QVERIFY(clickListRow(w, w.localTab()->model()->rows().first().nums));
-    QCOMPARE(w.currentRecord(), fromFile);
-    QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 1);
+    QVERIFY(clickListRow(w, parts(w).localTab()->model()->rows().first().nums));
+    QCOMPARE(parts(w).currentRecord(), fromFile);
+    QTest::mouseClick(parts(w).infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, 30000);
-    QCOMPARE(w.replay()->session().record(), fromFile);
-    QCOMPARE(w.replay()->moveLines(), fileLines);
-    QCOMPARE(ReplayController::RecordCheck(fromFile, w.replay()->session().state()),
+    QCOMPARE(parts(w).replay()->session().record(), fromFile);
+    QCOMPARE(parts(w).replay()->moveLines(), fileLines);
+    QCOMPARE(ReplayController::RecordCheck(fromFile, parts(w).replay()->session().state()),
              ReplayController::RecordCheck(fromFile, fileEnd));
-    QCOMPARE(w.replay()->session().movesPerformed(), w.replay()->session().moveCount());
+    QCOMPARE(parts(w).replay()->session().movesPerformed(), parts(w).replay()->session().moveCount());
 }
 
 void TstRecordList::unreadableDatabase_data() {
@@ -436,13 +437,13 @@ void TstRecordList::unreadableDatabase() {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(dateEntries(w), QStringList{dayText(0) + QStringLiteral("(0개)")});
-        QCOMPARE(w.localTab()->model()->rowCount(), 0);
+        QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
         // The viewer starts, and says in one quiet line why the list is empty.
-        QVERIFY(w.localTab()->failureLine()->isVisible());
-        QCOMPARE(w.localTab()->failureLine()->text(), LocalTab::UnreadableText(reason));
+        QVERIFY(parts(w).localTab()->failureLine()->isVisible());
+        QCOMPARE(parts(w).localTab()->failureLine()->text(), LocalTab::UnreadableText(reason));
         QVERIFY(dialogs.boxes.isEmpty());
         // Deleting everything: nothing is written, and it is told.
-        w.commands()->deleteAll();
+        parts(w).commands()->deleteAll();
         QCOMPARE(dialogs.boxes.last().kind, QStringLiteral("critical"));
         w.close();
     }
@@ -470,17 +471,17 @@ void TstRecordList::lockedAtStart() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY2(took < RecordDb::BusyTimeoutMs * 3 / 2, qPrintable(QString::number(took)));
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    QVERIFY(w.localTab()->failureLine()->isVisible());
-    QCOMPARE(w.localTab()->failureLine()->text(), LocalTab::UnreadableText(QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다")));
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
+    QVERIFY(parts(w).localTab()->failureLine()->isVisible());
+    QCOMPARE(parts(w).localTab()->failureLine()->text(), LocalTab::UnreadableText(QStringLiteral("다른 프로그램이 기록 파일을 쓰고 있습니다")));
     // The window answers while the lock lasts: the retries ask without waiting.
     QElapsedTimer answering;
     answering.start();
-    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
-    QTest::mouseClick(w.localTab()->ownFilter(), Qt::LeftButton);
+    QTest::mouseClick(parts(w).localTab()->ownFilter(), Qt::LeftButton);
+    QTest::mouseClick(parts(w).localTab()->ownFilter(), Qt::LeftButton);
     QVERIFY(lock.release());
     QTRY_COMPARE_WITH_TIMEOUT(listedNums(w), (QList<qint64>{nums[1], nums[0]}), LocalTab::RetryMs * 4);
-    QVERIFY(!w.localTab()->failureLine()->isVisible());
+    QVERIFY(!parts(w).localTab()->failureLine()->isVisible());
     QCOMPARE(dateEntries(w), QStringList{LocalTab::DayEntry(dayText(0), 2)});
     QVERIFY(dialogs.boxes.isEmpty());
 }

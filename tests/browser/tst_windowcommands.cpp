@@ -5,6 +5,7 @@
 // themselves are tested without the window (tst_recordcommands.cpp).
 #include "board/BoardScene.h"
 #include "app/MainWindow.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayController.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordCommands.h"
@@ -55,17 +56,17 @@ QStringList storedTable(const QString& file) {
 
 // A click on a record's list row that selects it.
 bool clickRow(MainWindow& w, qint64 nums) {
-    return clickListRow(w, nums) && w.localTab()->selectedNums() == nums;
+    return clickListRow(w, nums) && parts(w).localTab()->selectedNums() == nums;
 }
 
-void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(w.infoPanel()->button(b), Qt::LeftButton); }
+void click(MainWindow& w, InfoPanel::Button b) { QTest::mouseClick(parts(w).infoPanel()->button(b), Qt::LeftButton); }
 
 // The info panel's memo and homepage boxes.
 QPlainTextEdit* memoBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
+    return parts(w).infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGLIST1"));
 }
 QLineEdit* homepageBox(const MainWindow& w) {
-    return w.infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
+    return parts(w).infoPanel()->findChild<QLineEdit*>(QStringLiteral("txtGLIST2"));
 }
 
 // Catches what the window hands to the desktop to open (a folder, a web address).
@@ -125,7 +126,7 @@ void TstWindowCommands::deleteMenu() {
     MainWindow w(game.folders, 350, dialogs);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QMenu* menu = w.deleteMenu();
+    QMenu* menu = parts(w).deleteMenu();
     QCOMPARE(menu->title(), QStringLiteral("기보삭제"));
     QStringList items;
     for (QAction* a : menu->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -133,7 +134,7 @@ void TstWindowCommands::deleteMenu() {
                                  "-", "모두삭제"}));
     // Not in the menu bar; the button under the list pops it up.
     QVERIFY(!w.menuBar()->actions().contains(menu->menuAction()));
-    QPushButton* button = w.localTab()->deleteButton();
+    QPushButton* button = parts(w).localTab()->deleteButton();
     QCOMPARE(button->text(), QStringLiteral("기보삭제"));
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
@@ -148,9 +149,9 @@ void TstWindowCommands::fileRecordMemoReadOnly() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.openRecordAtStart(record(5, Me));
-    QCOMPARE(w.infoPanel()->mode(), InfoMode::Own);
+    QCOMPARE(parts(w).infoPanel()->mode(), InfoMode::Own);
     QVERIFY(memoBox(w)->isReadOnly());
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
     // A row of the list again: writable.
     QVERIFY(clickRow(w, nums[0]));
     QVERIFY(!memoBox(w)->isReadOnly());
@@ -217,11 +218,11 @@ void TstWindowCommands::saveAndStart() {
     FakeDialogs dialogs;
     dialogs.fileToOpen = file;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.openRecordCommand();
-    QVERIFY(w.infoPanel()->button(InfoPanel::Save)->isEnabled());
+    QVERIFY(parts(w).infoPanel()->button(InfoPanel::Save)->isEnabled());
     const qsizetype before = storedRows(game.db()).size();
 
     // Another program holds the file when the row says the save fails.
@@ -241,15 +242,15 @@ void TstWindowCommands::saveAndStart() {
         QCOMPARE(dialogs.boxes[1].text, message);
     }
     // The replay starts whatever the answer, and whatever the database says.
-    QVERIFY(w.replay()->running());
-    QVERIFY(!w.infoPanel()->isVisible());
-    QCOMPARE(w.replay()->session().record().runs, r.runs);
+    QVERIFY(parts(w).replay()->running());
+    QVERIFY(!parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).replay()->session().record().runs, r.runs);
     QCOMPARE(storedRows(game.db()).size(), before + rowsToday);
     if (lock) return;
-    QCOMPARE(w.localTab()->model()->rowCount(), rowsToday);
-    QCOMPARE(w.localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), rowsToday);
+    QCOMPARE(parts(w).localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
     if (rowsToday) {
-        const StoredRecord row = w.localTab()->model()->rows().first();
+        const StoredRecord row = parts(w).localTab()->model()->rows().first();
         QCOMPARE(row.record.cont, r.cont);
         QCOMPARE(row.send, QStringLiteral("T"));
         QCOMPARE(row.ctime, dayText(0));
@@ -282,7 +283,7 @@ void TstWindowCommands::menuAndPanelReachTheCommands() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.myToday2));
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
     const QStringList whole = storedTable(game.db());
 
     if (how == QLatin1String("panel")) {
@@ -303,7 +304,7 @@ void TstWindowCommands::menuAndPanelReachTheCommands() {
             QCOMPARE(dialogs.boxes[0].text, RecordCommands::AskDeleteOne(record(3, Me)));
     }
     QCOMPARE(storedTable(game.db()), whole);
-    QVERIFY(w.infoPanel()->isVisible());
+    QVERIFY(parts(w).infoPanel()->isVisible());
 }
 
 // The window's part of a panel showing a row that is gone: a day left without records empties
@@ -313,27 +314,27 @@ void TstWindowCommands::panelShowsDeletedRow() {
     const Rows r = storeRows(game);
     FakeDialogs dialogs;
     MainWindow w(game.folders, 350, dialogs);
-    w.replay()->setTimeScale(0);
+    parts(w).replay()->setTimeScale(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(clickRow(w, r.yourToday));
-    const GameRecord shown = w.currentRecord();
+    const GameRecord shown = parts(w).currentRecord();
     {
         RecordDb db(game.db());
         QCOMPARE(db.deleteRecords(RecordDb::DeleteKind::Day, 0, dayText(0)), 3);
     }
-    QTest::mouseClick(w.localTab()->todayButton(), Qt::LeftButton);
-    QCOMPARE(w.localTab()->model()->rowCount(), 0);
-    QCOMPARE(w.localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
-    QVERIFY(w.infoPanel()->isVisible());
-    QCOMPARE(w.infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
+    QTest::mouseClick(parts(w).localTab()->todayButton(), Qt::LeftButton);
+    QCOMPARE(parts(w).localTab()->model()->rowCount(), 0);
+    QCOMPARE(parts(w).localTab()->dateText(), dayText(0) + QStringLiteral("(0개)"));
+    QVERIFY(parts(w).infoPanel()->isVisible());
+    QCOMPARE(parts(w).infoPanel()->infoText(), QString()); // a day without records empties the panel's texts
     click(w, InfoPanel::Delete);
     QCOMPARE(dialogs.boxes.size(), 1);
     QCOMPARE(dialogs.boxes[0].text, msg(RecordCommands::NoRowToDelete));
 
     click(w, InfoPanel::Start);
-    QVERIFY(w.replay()->running());
-    QCOMPARE(w.replay()->session().record(), shown);
+    QVERIFY(parts(w).replay()->running());
+    QCOMPARE(parts(w).replay()->session().record(), shown);
 }
 
 QTEST_MAIN(TstWindowCommands)

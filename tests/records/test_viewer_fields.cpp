@@ -4,6 +4,7 @@
 // exported, and the user is told which field and why; a record file whose name is not UTF-8 opens
 // from the command line.
 #include "board/ReplayController.h"
+#include "tests/app/WindowParts.h"
 #include "board/ReplayPanel.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -86,8 +87,8 @@ private slots:
         std::unique_ptr<Viewer> viewer = Viewer::start(startup, dialogs, &exitCode);
         QVERIFY(viewer);
         QCOMPARE(exitCode, 0);
-        QVERIFY(viewer->window()->infoPanel()->isVisible());
-        QCOMPARE(viewer->window()->currentRecord(), sample);
+        QVERIFY(parts(*viewer->window()).infoPanel()->isVisible());
+        QCOMPARE(parts(*viewer->window()).currentRecord(), sample);
         viewer.reset();
         ::unlink(path.constData()); // QTemporaryDir cannot remove a name that is not UTF-8
     }
@@ -108,30 +109,30 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(clickListRow(w, nums));
-        QTRY_VERIFY_WITH_TIMEOUT(w.infoPanel()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(parts(w).infoPanel()->isVisible(), 5000);
         (void)w.grab(); // painted
 
         // The panel: the beginnings of title, keywords and the summary lines.
-        const QString game_ = w.infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGAME"))->toPlainText();
+        const QString game_ = parts(w).infoPanel()->findChild<QPlainTextEdit*>(QStringLiteral("txtGAME"))->toPlainText();
         QVERIFY(game_.size() <= 2 * DisplayTextLength + 20);
         QCOMPARE(game_, DisplayText(r.cont) + QStringLiteral("\n키워드: ") + DisplayText(r.tags));
-        const QString summary = w.infoPanel()->findChild<QLabel*>(QStringLiteral("lblGLIST2"))->text();
+        const QString summary = parts(w).infoPanel()->findChild<QLabel*>(QStringLiteral("lblGLIST2"))->text();
         QVERIFY(summary.size() <= 3 * DisplayTextLength + 40);
         QVERIFY(summary.startsWith(r.P1.left(100)));
         // The list's cell.
-        const QModelIndex cell = w.localTab()->model()->index(w.localTab()->model()->rowOf(nums), RecordListModel::ContentColumn);
+        const QModelIndex cell = parts(w).localTab()->model()->index(parts(w).localTab()->model()->rowOf(nums), RecordListModel::ContentColumn);
         QCOMPARE(cell.data().toString().size(), DisplayTextLength + 1);
         QCOMPARE(cell.data(Qt::ToolTipRole).toString().size(), DisplayTextLength + 1);
         // The record itself stays whole, in the window and in the database.
-        QCOMPARE(w.currentRecord().cont, r.cont);
-        QCOMPARE(w.currentRecord().P1, r.P1);
+        QCOMPARE(parts(w).currentRecord().cont, r.cont);
+        QCOMPARE(parts(w).currentRecord().P1, r.P1);
         QCOMPARE(fixture::storedField(game.db(), nums, QStringLiteral("cont")), r.cont);
 
         // The replay: the caption and the move list.
-        QTest::mouseClick(w.infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w.replay()->running(), 5000);
+        QTest::mouseClick(parts(w).infoPanel()->button(InfoPanel::Start), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(parts(w).replay()->running(), 5000);
         QCOMPARE(w.windowTitle(), DisplayText(r.cont));
-        const MoveListModel* moves = w.replayPanel()->moves()->moves();
+        const MoveListModel* moves = parts(w).replayPanel()->moves()->moves();
         QTRY_VERIFY_WITH_TIMEOUT(moves->rowCount() > 0, 5000);
         for (int i = 0; i < moves->rowCount(); ++i) {
             QVERIFY(moves->index(i).data().toString().size() < 400);
@@ -161,9 +162,9 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(clickListRow(w, nums));
-        QTRY_VERIFY_WITH_TIMEOUT(w.infoPanel()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(parts(w).infoPanel()->isVisible(), 5000);
         dialogs.boxes.clear();
-        QTest::mouseClick(w.infoPanel()->button(InfoPanel::Export), Qt::LeftButton);
+        QTest::mouseClick(parts(w).infoPanel()->button(InfoPanel::Export), Qt::LeftButton);
         QCOMPARE(dialogs.boxes.size(), 2); // the question, then the answer
         QCOMPARE(dialogs.boxes[1].kind, QStringLiteral("critical"));
         QVERIFY2(dialogs.boxes[1].text.startsWith(QString::fromUtf8(RecordCommands::ExportFailed)), qPrintable(dialogs.boxes[1].text));
