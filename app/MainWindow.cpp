@@ -259,7 +259,7 @@ MainWindow::MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, Q
 
     // The board's own events. Opening a record runs after the click's own handling is over,
     // since it opens a modal dialog.
-    connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(ResolveSoundSlot(u"CLICK", {}), false); });
+    connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(BoardSound::ButtonClick); });
     connect(scene_, &BoardScene::emblemClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardDoubleClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardPressed, this, &MainWindow::hideInfoPanel);

@@ -111,7 +111,7 @@ HandAnimation AnimateHand(const GameRecord& record, const AppFolders& folders, i
     session.clearTimeline();
     while (session.movesPerformed() < last && session.next()) {
         rec.hold(timings::MoveIntervalMs);
-        player.play(session.timeline().stepActions(session.timeline().steps.size() - 1));
+        player.play(session.lastStep());
         session.clearTimeline();
     }
     rec.hold(FinalHoldMs);
