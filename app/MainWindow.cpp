@@ -303,7 +303,7 @@ void MainWindow::createDeleteMenu() {
 // The board's own events. Opening a record runs after the click's own handling is over, since it
 // opens a modal dialog.
 void MainWindow::connectBoard() {
-    connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(ResolveSoundSlot(u"CLICK", {}), false); });
+    connect(scene_, &BoardScene::emblemPressed, this, [this] { sounds_->play(BoardSound::ButtonClick); });
     connect(scene_, &BoardScene::emblemClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardDoubleClicked, this, &MainWindow::openRecordCommand, Qt::QueuedConnection);
     connect(scene_, &BoardScene::boardPressed, this, &MainWindow::hideInfoPanel);

@@ -140,7 +140,7 @@ bool HandAnimator::step() {
     }
     if (session.movesPerformed() < d->last && session.next()) {
         rec.hold(timings::MoveIntervalMs);
-        d->player.play(session.timeline().stepActions(session.timeline().steps.size() - 1));
+        d->player.play(session.lastStep());
         session.clearTimeline();
         return true;
     }

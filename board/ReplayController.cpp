@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString SoundOn = QStringLiteral("소리켬"), SoundOff = QStringLiteral("소리끔");
 const QString EndingText = QStringLiteral("기보 끝내는 중입니다...잠시만 기다리세요");
 const QString CountdownTexts[timings::WaitTicks] = {
     QStringLiteral("기다리세요 정리중입니다 (4초)...."), QStringLiteral("기다리세요 정리중입니다 (3초)..."),
@@ -28,8 +27,8 @@ struct ReplayController::State {
     TimelinePlayer* player = nullptr;
     ReplaySession session;
     Phase phase = Phase::Idle;
-    QTimer order; // tmrORDER: the next move
-    QTimer wait;  // tmrWAIT: the end button's countdown
+    QTimer order; // the replay timer: the next move
+    QTimer wait;  // the end button's countdown
     int interval = timings::MoveIntervalMs;
     double scale = 1;
     bool soundOn = true;
@@ -56,19 +55,26 @@ ReplayController::ReplayController(BoardScene* scene, SoundBank* sounds, QObject
     connect(d->player, &TimelinePlayer::finished, this, &ReplayController::stepPlayed);
     connect(scene, &BoardScene::menuPressed, this, &ReplayController::menu);
     connect(scene, &BoardScene::resultClosePressed, this, [this] {
-        if (d->sounds) d->sounds->play(ResolveSoundSlot(u"CLICK", {}), false);
+        if (d->sounds) d->sounds->play(BoardSound::ButtonClick);
     });
     connect(scene, &BoardScene::resultCloseReleased, this, &ReplayController::closeResult);
     connect(scene, &BoardScene::replayAgainClicked, this, [this] {
-        if (d->sounds) d->sounds->play(ResolveSoundSlot(u"CLICK", {}), false);
+        if (d->sounds) d->sounds->play(BoardSound::ButtonClick);
         replayAgain();
     });
-    scene->setSoundCaption(SoundOn);
+    scene->setSoundCaption(soundCaption());
 }
 
 ReplayController::~ReplayController() = default;
 
 void ReplayController::setSpeed(int speed) { d->player->setSpeed(speed); }
+
+// The sound button: effects and voices together.
+void ReplayController::setSoundOn(bool on) {
+    d->soundOn = on;
+    if (d->sounds) d->sounds->setSwitches(on, on);
+    d->scene->setSoundCaption(soundCaption());
+}
 
 void ReplayController::setTimeScale(double scale) {
     d->scale = scale;
@@ -77,7 +83,9 @@ void ReplayController::setTimeScale(double scale) {
 
 bool ReplayController::running() const { return d->phase != Phase::Idle; }
 int ReplayController::moveInterval() const { return d->interval; }
-QString ReplayController::soundCaption() const { return d->soundOn ? SoundOn : SoundOff; }
+bool ReplayController::soundOn() const { return d->soundOn; }
+QString ReplayController::soundCaption() const { return SoundCaption(d->soundOn); }
+QString ReplayController::SoundCaption(bool on) { return on ? QStringLiteral("소리켬") : QStringLiteral("소리끔"); }
 const ReplaySession& ReplayController::session() const { return d->session; }
 TimelinePlayer* ReplayController::player() const { return d->player; }
 
@@ -103,7 +111,7 @@ void ReplayController::start(const GameRecord& record) {
     setPaused(false);
     d->phase = Phase::Dealing;
     emit started();
-    d->player->play(d->session.timeline().stepActions(0));
+    d->player->play(d->session.lastStep());
 }
 
 void ReplayController::stepPlayed() {
@@ -140,18 +148,12 @@ void ReplayController::nextMove() {
     d->playing = d->session.movesPerformed();
     if (!d->session.next()) return;
     emit moveStarted(d->playing);
-    const Timeline& t = d->session.timeline();
-    d->player->play(t.stepActions(t.steps.size() - 1));
+    d->player->play(d->session.lastStep());
 }
 
 void ReplayController::menu(MenuButton button) {
     switch (button) {
-    case MenuButton::Sound:
-        d->soundOn = !d->soundOn;
-        if (d->sounds) d->sounds->setSwitches(d->soundOn ? QStringLiteral("1") : QStringLiteral("0"),
-                                              d->soundOn ? QStringLiteral("1") : QStringLiteral("0"));
-        d->scene->setSoundCaption(soundCaption());
-        break;
+    case MenuButton::Sound: setSoundOn(!d->soundOn); break;
     case MenuButton::Slower:
         d->interval = std::min(d->interval + timings::MoveIntervalStepMs, timings::MoveIntervalMaxMs);
         if (d->order.isActive()) d->order.start(timings::Scaled(d->scale, d->interval));
@@ -168,7 +170,7 @@ void ReplayController::menu(MenuButton button) {
         d->player->stop();
         d->order.stop();
         d->phase = Phase::Ending;
-        d->session.pressMenu(MenuButton::End);
+        d->session.pressEnd();
         d->scene->showWaitPanel(EndingText);
         d->scene->showResultPanel(false);
         d->scene->showShuffle(0);
@@ -217,8 +219,7 @@ void ReplayController::finish() {
     d->player->stop();
     d->phase = Phase::Closing;
     d->session.finish(true);
-    const Timeline& t = d->session.timeline();
-    d->player->play(t.stepActions(t.steps.size() - 1));
+    d->player->play(d->session.lastStep());
 }
 
 // ---- navigation ----

@@ -1,7 +1,7 @@
 #pragma once
 // A record replayed on the board: the replay session, the timeline player, the replay timer
-// between moves (tmrORDER), the menu buttons, the result panel's close button and the end
-// button's countdown (tmrWAIT).
+// between moves, the menu buttons, the result panel's close button and the end button's
+// countdown. The controller alone keeps the replay's speed and its sound switch.
 
 #include "records/GameRecord.h"
 #include <QStringList>
@@ -32,8 +32,12 @@ public:
     bool running() const;
     // The time between two moves, 200-1800 ms ("<<" and ">>" change it by 200).
     int moveInterval() const;
-    // The sound button's caption: "소리켬" while the sound is on.
+    // The sound button's switch (effects and voices together; on at first) and its caption:
+    // "소리켬" while the sound is on, "소리끔" while it is off.
+    void setSoundOn(bool on);
+    bool soundOn() const;
     QString soundCaption() const;
+    static QString SoundCaption(bool on);
 
     const ReplaySession& session() const;
     TimelinePlayer* player() const;

@@ -32,6 +32,12 @@ const QString OpenHandKey = QStringLiteral("OPENHAND"), DeckPeekKey = QStringLit
 const QString PreviewKey = QStringLiteral("MOVEPREVIEW");
 const QString PauseText = QStringLiteral("❚❚"), PlayText = QStringLiteral("▶");
 
+// A switch of the viewer's settings: "1" on, anything else off.
+bool readSwitch(const QString& key) { return ReadSetting(Viewer, Options, key) == u"1"; }
+void writeSwitch(const QString& key, bool on) {
+    WriteSetting(Viewer, Options, key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 // The kinds of key moment, the one that says most first: its letter on the bar, its colour, its
 // name.
 struct Kind {
@@ -236,17 +242,17 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     deckPeek_ = new QCheckBox(QStringLiteral("덱 보기"), this);
     openHand_->setFocusPolicy(Qt::NoFocus);
     deckPeek_->setFocusPolicy(Qt::NoFocus);
-    openHand_->setChecked(ReadSetting(Viewer, Options, OpenHandKey) == u"1");
-    deckPeek_->setChecked(ReadSetting(Viewer, Options, DeckPeekKey) == u"1");
+    openHand_->setChecked(readSwitch(OpenHandKey));
+    deckPeek_->setChecked(readSwitch(DeckPeekKey));
     replay_->setOpponentHandOpen(openHand_->isChecked());
     replay_->setDeckPeek(deckPeek_->isChecked());
     connect(openHand_, &QCheckBox::toggled, this, [this](bool on) {
         replay_->setOpponentHandOpen(on);
-        WriteSetting(Viewer, Options, OpenHandKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+        writeSwitch(OpenHandKey, on);
     });
     connect(deckPeek_, &QCheckBox::toggled, this, [this](bool on) {
         replay_->setDeckPeek(on);
-        WriteSetting(Viewer, Options, DeckPeekKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+        writeSwitch(DeckPeekKey, on);
     });
     switches->addWidget(openHand_);
     switches->addWidget(deckPeek_);
@@ -258,7 +264,7 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     preview_ = new QCheckBox(QStringLiteral("수순 미리 보기"), this);
     preview_->setFocusPolicy(Qt::NoFocus);
     preview_->setToolTip(QStringLiteral("아직 두지 않은 수도 목록에 흐리게 보입니다"));
-    preview_->setChecked(ReadSetting(Viewer, Options, PreviewKey) == u"1");
+    preview_->setChecked(readSwitch(PreviewKey));
     speed_ = new QLabel(SpeedText(replay_->moveInterval()), this);
     speed_->setObjectName(QStringLiteral("speed"));
     speed_->setToolTip(QStringLiteral("빠르게 (+) / 느리게 (-)"));
@@ -274,7 +280,7 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     list_->setPreview(preview_->isChecked());
     connect(preview_, &QCheckBox::toggled, this, [this](bool on) {
         list_->setPreview(on);
-        WriteSetting(Viewer, Options, PreviewKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+        writeSwitch(PreviewKey, on);
         refresh();
     });
     layout->addWidget(list_, 1);

@@ -374,7 +374,7 @@ bool SoundBank::loaded(int slot) const {
     return mix_->clips[size_t(slot)] != nullptr;
 }
 
-void SoundBank::setSwitches(const QString& effectsOn, const QString& voicesOn) {
+void SoundBank::setSwitches(bool effectsOn, bool voicesOn) {
     effectsOn_ = effectsOn;
     voicesOn_ = voicesOn;
 }
@@ -390,4 +390,14 @@ bool SoundBank::play(int slot, bool isVoice) {
     if (slot < 0 || slot >= SoundSlotCount || !mix_) return true;
     if (mix_->start(slot)) emit mixed(slot);
     return true;
+}
+
+bool SoundBank::play(BoardSound sound) {
+    switch (sound) {
+    case BoardSound::ButtonClick: {
+        static const int click = ResolveSoundSlot(u"CLICK", {});
+        return play(click, false);
+    }
+    }
+    return false;
 }

@@ -7,7 +7,14 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
+
+// The sounds the board plays of its own, by what they mean (the rules' sounds come with the
+// timeline as slots).
+enum class BoardSound : uint8_t {
+    ButtonClick // a button of the board pressed: the result panel's, the open-record emblem
+};
 
 class SoundBank : public QObject {
     Q_OBJECT
@@ -24,8 +31,8 @@ public:
     // Whether a slot has a sound (once its file is decoded).
     bool loaded(int slot) const;
 
-    // The sound button's switches ("1" on, "0" off, empty counts as on) and the window's state.
-    void setSwitches(const QString& effectsOn, const QString& voicesOn);
+    // The sound button's switches (both on at first) and the window's state.
+    void setSwitches(bool effectsOn, bool voicesOn);
     void setWindowMinimised(bool minimised);
     // Whether a sound of this kind is heard now; its pause is waited for only then.
     bool audible(bool isVoice) const;
@@ -33,6 +40,7 @@ public:
     // Starts a slot once from its beginning when it is audible (a slot still playing starts
     // again); returns whether it was audible.
     bool play(int slot, bool isVoice);
+    bool play(BoardSound sound);
 
 signals:
     // A play() has started a slot's sound in the mix (emitted at once, in the caller's thread);
@@ -45,6 +53,6 @@ private:
     // The slots' sounds and the sounds playing, shared with the output's thread.
     std::shared_ptr<Mix> mix_;
     Output* output_ = nullptr;
-    QString effectsOn_, voicesOn_;
+    bool effectsOn_ = true, voicesOn_ = true;
     bool minimised_ = false;
 };

@@ -1,28 +1,28 @@
 #pragma once
-// Every duration the board uses, by name, and how the card speed setting ("SPD", 40-350, larger
-// is faster) and a time scale (1 normally; tests play at 0) turn them into milliseconds. The
-// rules' own pauses and waits come with the timeline in seconds; these are the board's.
+// The board's durations in milliseconds, from the one table of durations (timing:: in
+// replay/BoardMetrics.h, in seconds), and how the card speed setting ("SPD", 40-350, larger is
+// faster) and a time scale (1 normally; tests play at 0) turn them into the waits the board uses.
+
+#include "replay/BoardMetrics.h"
 
 #include <algorithm>
 
 namespace timings {
 
+// Milliseconds of a duration in seconds, to the nearest one.
+constexpr int Ms(double seconds) { return int(seconds * 1000 + 0.5); }
+
 constexpr int SlowestSpeed = 40, FastestSpeed = 350;
 
-// A single card's glide at the fastest setting and at the slowest.
-constexpr int GlideFastMs = 250, GlideSlowMs = 700;
-// The deal's groups of four or five cards gliding together.
-constexpr int DealFastMs = 300, DealSlowMs = 800;
-// One frame of the bomb burst (four frames).
-constexpr int BombBurstFrameMs = 60;
-constexpr int BombBurstFrames = 4;
-// The replay timer between two moves: at first, its range, and the step of "<<" and ">>".
-constexpr int MoveIntervalMs = 1000, MoveIntervalMinMs = 200, MoveIntervalMaxMs = 1800, MoveIntervalStepMs = 200;
-// The end button's countdown: one tick a second, five quiet ticks.
-constexpr int WaitTickMs = 1000;
-constexpr int WaitTicks = 5;
-// How long the board waits after the window was resized before it scales the board.
-constexpr int ResizeSettleMs = 60;
+constexpr int GlideFastMs = Ms(timing::GlideFast), GlideSlowMs = Ms(timing::GlideSlow);
+constexpr int DealFastMs = Ms(timing::DealFast), DealSlowMs = Ms(timing::DealSlow);
+constexpr int BombBurstFrameMs = Ms(timing::BombBurstFrame);
+constexpr int BombBurstFrames = timing::BombBurstFrames;
+constexpr int MoveIntervalMs = Ms(timing::MoveInterval), MoveIntervalMinMs = Ms(timing::MoveIntervalMin),
+              MoveIntervalMaxMs = Ms(timing::MoveIntervalMax), MoveIntervalStepMs = Ms(timing::MoveIntervalStep);
+constexpr int WaitTickMs = Ms(timing::WaitTick);
+constexpr int WaitTicks = timing::WaitTicks;
+constexpr int ResizeSettleMs = Ms(timing::ResizeSettle);
 
 // A duration between `fast` (at the fastest setting) and `slow` (at the slowest), straight in
 // between; a larger setting is never slower.

@@ -82,8 +82,6 @@ struct RoundState {
     QString StopScore = QStringLiteral("7");
     int StopPoints = 7; // StopScore read as a number (its leading whole number)
     QString StreakOption;
-    QString Speed;
-    QString EffectsOn, VoicesOn;
     int16_t ChongtongRate = 10;
     int16_t PpeokTaken = 0;
     // The remaining deck, top card at DeckTop.
@@ -141,12 +139,12 @@ enum class MissionTag : char { NotShown = 'N', Shown = 'T' };
 // A player's labels as last drawn (0 = the counter shows nothing yet).
 struct PlayerLabels {
     int16_t Points = 0, Go = 0, Shake = 0, Ppeok = 0;
-    int16_t PiValue = 0; // lblPinum caption as a number, 0 when empty or "0"
+    int16_t PiValue = 0; // the pi counter's text as a number, 0 when empty or "0"
     bool PiVisible = false;
     int16_t PiX = 0, PiY = 0;
     bool PanelShown = false;          // nick, money and record labels visible
-    double DrawnMoney = 0;            // lblJUMSU was drawn from this balance
-    int32_t DrawnWins = 0, DrawnLosses = 0, DrawnDraws = 0; // lblPER
+    double DrawnMoney = 0;            // the money label was drawn from this balance
+    int32_t DrawnWins = 0, DrawnLosses = 0, DrawnDraws = 0; // the record label
 };
 
 struct ShownBoard {
@@ -188,8 +186,6 @@ struct HandState {
     int16_t p_GAMEEND = 0;
     int16_t TopLeads = 0, FirstSeat = 0, SecondSeat = 1;
     bool TimerOn = false;
-    int ReplayInterval = 1000;
-    QString SoundCaption = QStringLiteral("소리켬");
 
     // The move in progress.
     uint32_t MoveEvents = 0; // MoveEvent bits of the move performed last

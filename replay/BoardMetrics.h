@@ -1,6 +1,7 @@
 #pragma once
-// Every size, place and duration the rules give the board, by name. Places are pixels of the
-// 800 x 575 board; durations are seconds at the normal speed.
+// Every size, place and duration of the board, by name. Places are pixels of the 800 x 575 board;
+// durations are seconds at the normal speed. The rules write theirs into the timeline; the board
+// reads the rest (in milliseconds, through board/Timings.h).
 
 #include <cstdint>
 
@@ -38,6 +39,7 @@ constexpr int PiLabelDX = 37, PiLabelDY = 12;
 } // namespace place
 
 namespace timing {
+// What the rules write into the timeline.
 constexpr double ShuffleTick = 0.2;   // one picture of the shuffle show
 constexpr double DealSettle = 0.8;    // after the deck is stacked
 constexpr double CardSound = 0.3;     // after a card lands with a sound that waits
@@ -54,5 +56,20 @@ constexpr double StopCall = 1.0;      // after a stop call
 constexpr double ChoiceThink0 = 0.8;  // before player 0's double-pi choice is filed
 constexpr double ChoiceThink1 = 0.5;  // before player 1's double-pi choice is filed
 constexpr double ChoiceLook1 = 1.0;   // player 1 looks at the September animal before choosing
+
+// What the board adds of its own.
+// A single card's glide at the fastest card speed and at the slowest.
+constexpr double GlideFast = 0.25, GlideSlow = 0.7;
+// The deal's groups of four or five cards gliding together.
+constexpr double DealFast = 0.3, DealSlow = 0.8;
+// One frame of the bomb burst, and how many frames it has.
 constexpr double BombBurstFrame = 0.06;
+constexpr int BombBurstFrames = 4;
+// The time between two moves: at first, its range, and the step of "<<" and ">>".
+constexpr double MoveInterval = 1.0, MoveIntervalMin = 0.2, MoveIntervalMax = 1.8, MoveIntervalStep = 0.2;
+// The end button's countdown: one tick a second, five quiet ticks.
+constexpr double WaitTick = 1.0;
+constexpr int WaitTicks = 5;
+// How long the board waits after the window was resized before it scales the board.
+constexpr double ResizeSettle = 0.06;
 } // namespace timing

@@ -1,4 +1,4 @@
-// Starting a replay, the deal, one move of the stream per step, the menu buttons, and the
+// Starting a replay, the deal, one move of the stream per step, the end button, and the
 // presentation operations that turn into timeline actions.
 #include "replay/Replay.h"
 
@@ -521,25 +521,9 @@ void Replay::DecodeChoices(const QStringView* items, int itemCount) {
     }
 }
 
-void Replay::PressMenu(MenuButton button) {
-    if (s.ReplayInterval == 0) s.ReplayInterval = 1000;
-    switch (button) {
-    case MenuButton::Sound:
-        if (s.SoundCaption == u"소리켬") {
-            s.SoundCaption = QStringLiteral("소리끔");
-            s.Round.EffectsOn = s.Round.VoicesOn = QStringLiteral("0");
-        } else {
-            s.SoundCaption = QStringLiteral("소리켬");
-            s.Round.EffectsOn = s.Round.VoicesOn = QStringLiteral("1");
-        }
-        break;
-    case MenuButton::Slower: s.ReplayInterval = std::min(s.ReplayInterval + 200, 1800); break;
-    case MenuButton::Faster: s.ReplayInterval = std::max(s.ReplayInterval - 200, 200); break;
-    case MenuButton::End:
-        if (!s.View.ReplayRunning) break;
-        s.p_GAMEEND = -1;
-        s.View.ResultShown = false;
-        s.View.Shuffle = 0;
-        break;
-    }
+void Replay::PressEnd() {
+    if (!s.View.ReplayRunning) return;
+    s.p_GAMEEND = -1;
+    s.View.ResultShown = false;
+    s.View.Shuffle = 0;
 }

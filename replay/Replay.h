@@ -31,7 +31,8 @@ enum class Counter : uint8_t { Points = 1, Ppeok = 2, Shake = 3, Go = 4 };
 // The special wins that end a hand at once.
 enum class SpecialWin : char { Chongtong = 'C', ThreePpeok = 'P' };
 
-// The buttons of the board's menu (btnMENU).
+// The buttons of the board's menu. Only the end button reaches the rules (PressEnd); the speed and
+// the sound are the board's own.
 enum class MenuButton : uint8_t { Sound = 0, Slower = 1, Faster = 2, End = 4 };
 
 // Whether a player's score lets him call go or stop: at least the stop score, and more than when
@@ -77,7 +78,9 @@ public:
     // Performs the move at MoveIndex; false when the stream has ended (nothing was done).
     bool ReplayStep();
     void DecodeChoices(const QStringView* items, int itemCount);
-    void PressMenu(MenuButton button);
+    // The end button: a running replay stops (every rule tests p_GAMEEND at its entry); nothing
+    // while none runs.
+    void PressEnd();
 
     // Playing a card.
     void PlayHandCard(int mover, int card);

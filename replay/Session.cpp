@@ -88,4 +88,4 @@ void ReplaySession::finish(bool missionFrames) {
     r_.timeline = nullptr;
 }
 
-void ReplaySession::pressMenu(MenuButton button) { r_.PressMenu(button); }
+void ReplaySession::pressEnd() { r_.PressEnd(); }

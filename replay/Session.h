@@ -14,6 +14,7 @@
 #include "replay/Replay.h"
 
 #include <QStringView>
+#include <span>
 #include <vector>
 
 class ReplaySession {
@@ -34,8 +35,9 @@ public:
     // Closes the replay as a click on the result panel or the end button does; with
     // missionFrames the mission panel closes frame by frame.
     void finish(bool missionFrames);
-    // A button of the board's menu: sound, slower, faster, end.
-    void pressMenu(MenuButton button);
+    // The end button: a running replay stops before its next rule (the board then shows the end
+    // with finish()).
+    void pressEnd();
 
     // Entries of the move stream before its end.
     int moveCount() const { return moveCount_; }
@@ -54,6 +56,11 @@ public:
     void setRecording(bool on) { recording_ = on; }
     bool recording() const { return recording_; }
     const Timeline& timeline() const { return timeline_; }
+    // The actions of the step written last (the deal, the move just performed, the end); none
+    // when nothing was written.
+    std::span<const Action> lastStep() const {
+        return timeline_.steps.empty() ? std::span<const Action>() : timeline_.stepActions(timeline_.steps.size() - 1);
+    }
     // Forgets the steps written so far; the board calls it once it has played them.
     void clearTimeline() { timeline_.clear(); }
     // The slots of the sounds played by moves (not by the deal) go to `log` when given.

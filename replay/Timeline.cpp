@@ -16,14 +16,8 @@ int ResolveSoundSlot(QStringView name, QStringView voice) {
     return 0;
 }
 
-bool SoundAudible(QStringView effectsOn, QStringView voicesOn, bool windowMinimised, bool isVoice) {
-    if (windowMinimised) return false;
-    const bool e0 = effectsOn == u"0", e1 = effectsOn == u"1";
-    const bool v0 = voicesOn == u"0", v1 = voicesOn == u"1";
-    if (e0 && v0) return false;
-    if (e1 && v0 && isVoice) return false;
-    if (e0 && v1 && !isVoice) return false;
-    return true;
+bool SoundAudible(bool effectsOn, bool voicesOn, bool windowMinimised, bool isVoice) {
+    return !windowMinimised && (isVoice ? voicesOn : effectsOn);
 }
 
 double ClockPauseSeconds(int secondsOfMinute) {

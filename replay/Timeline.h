@@ -178,9 +178,9 @@ private:
 // else the name; an unknown key gives slot 0 ("BOMB").
 int ResolveSoundSlot(QStringView name, QStringView voice);
 
-// Whether a sound (and the pause that goes with it) happens: the sound button's switches
-// ("1"/"0", empty counts as on) and a minimised window silence it.
-bool SoundAudible(QStringView effectsOn, QStringView voicesOn, bool windowMinimised, bool isVoice);
+// Whether a sound (and the pause that goes with it) happens: an effect while the effects are on,
+// a voice while the voices are on (the sound button's switches), never in a minimised window.
+bool SoundAudible(bool effectsOn, bool voicesOn, bool windowMinimised, bool isVoice);
 
 // Player 1's pause before performing his go/stop call, by the last digit of the seconds of the
 // time of day: 1-2 0.5 s, 3-4 1 s, 5-6 1.5 s, 7-8 2 s, 9-0 2.5 s.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -306,29 +307,31 @@ void SoundTest::badFileStaysSilent() {
 }
 
 void SoundTest::switchesAndWindowSilence_data() {
-    QTest::addColumn<QString>("effects");
-    QTest::addColumn<QString>("voices");
+    QTest::addColumn<bool>("set"); // the switches are set (else left as a new bank has them)
+    QTest::addColumn<bool>("effects");
+    QTest::addColumn<bool>("voices");
     QTest::addColumn<bool>("minimised");
     QTest::addColumn<bool>("voice");
     QTest::addColumn<bool>("heard");
     // Effect: CLICK; voice: M\AHH.
-    QTest::newRow("switches never set: effect") << QString() << QString() << false << false << true;
-    QTest::newRow("switches never set: voice") << QString() << QString() << false << true << true;
-    QTest::newRow("voices off: effect") << "1" << "0" << false << false << true;
-    QTest::newRow("voices off: voice") << "1" << "0" << false << true << false;
-    QTest::newRow("effects off: effect") << "0" << "1" << false << false << false;
-    QTest::newRow("effects off: voice") << "0" << "1" << false << true << true;
-    QTest::newRow("both off: effect") << "0" << "0" << false << false << false;
-    QTest::newRow("both off: voice") << "0" << "0" << false << true << false;
-    QTest::newRow("minimised: effect") << "1" << "1" << true << false << false;
-    QTest::newRow("minimised: voice") << "1" << "1" << true << true << false;
+    QTest::newRow("switches never set: effect") << false << false << false << false << false << true;
+    QTest::newRow("switches never set: voice") << false << false << false << false << true << true;
+    QTest::newRow("voices off: effect") << true << true << false << false << false << true;
+    QTest::newRow("voices off: voice") << true << true << false << false << true << false;
+    QTest::newRow("effects off: effect") << true << false << true << false << false << false;
+    QTest::newRow("effects off: voice") << true << false << true << false << true << true;
+    QTest::newRow("both off: effect") << true << false << false << false << false << false;
+    QTest::newRow("both off: voice") << true << false << false << false << true << false;
+    QTest::newRow("minimised: effect") << true << true << true << true << false << false;
+    QTest::newRow("minimised: voice") << true << true << true << true << true << false;
 }
 
 // The switches and the minimised window decide what is heard, and only what is heard reaches
 // the sink.
 void SoundTest::switchesAndWindowSilence() {
-    QFETCH(QString, effects);
-    QFETCH(QString, voices);
+    QFETCH(bool, set);
+    QFETCH(bool, effects);
+    QFETCH(bool, voices);
     QFETCH(bool, minimised);
     QFETCH(bool, voice);
     QFETCH(bool, heard);
@@ -336,13 +339,17 @@ void SoundTest::switchesAndWindowSilence() {
     SoundBank bank;
     bank.load(GameSounds);
     QTRY_VERIFY_WITH_TIMEOUT(bank.loaded(slot), 10000);
-    bank.setSwitches(effects, voices);
+    if (set) bank.setSwitches(effects, voices);
     bank.setWindowMinimised(minimised);
     QCOMPARE(bank.audible(voice), heard);
 
     Recorder* const rec = rec_.get();
     const qsizetype start = rec->frames();
-    QCOMPARE(bank.play(slot, voice), heard);
+    QSignalSpy mixed(&bank, &SoundBank::mixed);
+    // The effect is the board's button click, asked for by what it means.
+    QCOMPARE(voice ? bank.play(slot, true) : bank.play(BoardSound::ButtonClick), heard);
+    QCOMPARE(mixed.count(), heard ? 1 : 0);
+    if (heard) QCOMPARE(mixed.at(0).at(0).toInt(), slot);
     if (heard) {
         QTRY_VERIFY_WITH_TIMEOUT(rec->heardSince(start), 5000);
     } else {
@@ -352,7 +359,7 @@ void SoundTest::switchesAndWindowSilence() {
 
     // Restoring the window and switching everything on is heard again.
     bank.setWindowMinimised(false);
-    bank.setSwitches(QStringLiteral("1"), QStringLiteral("1"));
+    bank.setSwitches(true, true);
     const qsizetype next = rec->frames();
     QVERIFY(bank.play(slot, voice));
     QTRY_VERIFY_WITH_TIMEOUT(rec->heardSince(next), 5000);
@@ -526,7 +533,7 @@ static int runWithoutSoundServer(int argc, char** argv) {
         if (bank.loaded(s)) ++failures;
         if (!bank.play(s, s >= 20)) ++failures;
     }
-    bank.setSwitches(QStringLiteral("0"), QStringLiteral("1"));
+    bank.setSwitches(false, true);
     if (bank.play(SlotBomb, false) || !bank.play(SlotMaleAhh, true)) ++failures;
     bank.release();
     std::printf("without a sound server: load() %lld ms, %d failures\n", loadMs, failures);

@@ -230,6 +230,17 @@ void TstReplay::stepsFollowTheStream() {
             total += t.stepActions(k).size();
         }
         QCOMPARE(total, t.actions.size());
+        // What the board plays after each move: the step written last; nothing once played, or
+        // when nothing is written.
+        const std::span<const Action> last = session.lastStep(), lastByIndex = t.stepActions(t.steps.size() - 1);
+        QCOMPARE(last.data(), lastByIndex.data());
+        QCOMPARE(last.size(), lastByIndex.size());
+        if (i == 0) {
+            ReplaySession silent;
+            silent.load(rec);
+            silent.next();
+            QVERIFY(silent.lastStep().empty());
+        }
         // The last move's events say how the hand ended.
         QCOMPARE(bool(t.steps.back().events & EvSettled), session.settled());
 

@@ -565,26 +565,15 @@ void TstRules::secondPlayersDealtTripleBombs() {
 
 void TstRules::menuButtons() {
     Replay r;
-    for (int i = 0; i < 5; ++i) r.PressMenu(MenuButton::Faster);
-    QCOMPARE(r.s.ReplayInterval, 200);
-    for (int i = 0; i < 10; ++i) r.PressMenu(MenuButton::Slower);
-    QCOMPARE(r.s.ReplayInterval, 1800);
-    r.PressMenu(MenuButton::Sound);
-    QCOMPARE(r.s.SoundCaption, QStringLiteral("소리끔"));
-    QCOMPARE(r.s.Round.EffectsOn, QStringLiteral("0"));
-    QCOMPARE(r.s.Round.VoicesOn, QStringLiteral("0"));
-    r.PressMenu(MenuButton::Sound);
-    QCOMPARE(r.s.SoundCaption, QStringLiteral("소리켬"));
-    QCOMPARE(r.s.Round.EffectsOn, QStringLiteral("1"));
     // The end button does nothing while no replay runs; during one it stops the rules.
-    r.PressMenu(MenuButton::End);
+    r.PressEnd();
     QCOMPARE(r.s.p_GAMEEND, int16_t(0));
     GameRecord rec;
     for (int c = 0; c < 48; ++c) rec.whatoo += QString::number(c) + QLatin1Char('^');
     rec.runs = QStringLiteral("PS*0*18*^PS*1*8*^^");
     r.PrepareReplay(rec);
     r.game_START(rec);
-    r.PressMenu(MenuButton::End);
+    r.PressEnd();
     QCOMPARE(r.s.p_GAMEEND, int16_t(-1));
     r.ReplayStep();
     QCOMPARE(r.s.Cards[18].Place, int16_t(0));

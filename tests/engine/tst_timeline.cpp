@@ -260,22 +260,21 @@ void TstTimeline::soundLookup() {
 }
 
 void TstTimeline::soundSwitches_data() {
-    QTest::addColumn<QString>("effects");
-    QTest::addColumn<QString>("voices");
+    QTest::addColumn<bool>("effects");
+    QTest::addColumn<bool>("voices");
     QTest::addColumn<bool>("minimised");
     QTest::addColumn<bool>("effectHeard");
     QTest::addColumn<bool>("voiceHeard");
-    QTest::newRow("switches unset") << "" << "" << false << true << true;
-    QTest::newRow("both on") << "1" << "1" << false << true << true;
-    QTest::newRow("both off") << "0" << "0" << false << false << false;
-    QTest::newRow("voices off") << "1" << "0" << false << true << false;
-    QTest::newRow("effects off") << "0" << "1" << false << false << true;
-    QTest::newRow("minimised") << "1" << "1" << true << false << false;
+    QTest::newRow("both on") << true << true << false << true << true;
+    QTest::newRow("both off") << false << false << false << false << false;
+    QTest::newRow("voices off") << true << false << false << true << false;
+    QTest::newRow("effects off") << false << true << false << false << true;
+    QTest::newRow("minimised") << true << true << true << false << false;
 }
 
 void TstTimeline::soundSwitches() {
-    QFETCH(QString, effects);
-    QFETCH(QString, voices);
+    QFETCH(bool, effects);
+    QFETCH(bool, voices);
     QFETCH(bool, minimised);
     QTEST(SoundAudible(effects, voices, minimised, false), "effectHeard");
     QTEST(SoundAudible(effects, voices, minimised, true), "voiceHeard");
