@@ -281,20 +281,11 @@ void TstSharpBoard::crossingBackDrawsAsBefore() {
 void TstSharpBoard::switchingMovesNothing() {
     BoardScene board(gameFolders());
     setUp(board, Settled);
-    act::CommonPanel shake;
-    shake.box = CommonBox::Shake;
-    shake.count = 3;
-    shake.cards = {{8, 9, 10, -1, -1}};
-    board.showCommonPanel(shake);
+    const int16_t shaken[] = {8, 9, 10};
+    board.showCommonPanel(CommonBox::Shake, shaken);
     board.setNextDeckCard(5);
-    board.placeBombMarker(act::BombMarker{0, 0, 400, 470, 36, 55});
-    act::Effect go;
-    go.picture = 3;
-    go.x = 200;
-    go.y = 200;
-    go.w = 130;
-    go.h = 90;
-    board.showEffect(go);
+    board.placeBombMarker(0, 0, QRect(400, 470, 36, 55));
+    board.showEffect(3, QRect(200, 200, 130, 90), false, false);
     // A widget panel with its shadow, as the record info panel has one.
     auto* panel = new QWidget; // the board's from here on
     panel->resize(300, 200);
@@ -315,20 +306,11 @@ void TstSharpBoard::switchingMovesNothing() {
 // their ends; the bomb comes back as the card of the set drawn then.
 void TstSharpBoard::animationsRunOn() {
     BoardScene board(gameFolders());
-    act::MoveCard move;
-    move.card = 12;
-    move.fromX = 100;
-    move.fromY = 300;
-    move.toX = 400;
-    move.toY = 300;
-    move.w = 36;
-    move.h = 55;
-    move.faceUp = true;
     board.placeCard(12, 100, 300, true);
-    const QPointer<QAbstractAnimation> glide = board.moveCard(move, 600);
+    const QPointer<QAbstractAnimation> glide = board.moveCard(12, QPoint(100, 300), QPoint(400, 300), QSize(36, 55), true, false, 600);
     QVERIFY(glide);
     QSignalSpy glided(glide, &QAbstractAnimation::finished);
-    board.placeBombMarker(act::BombMarker{1, 0, 450, 470, 36, 55});
+    board.placeBombMarker(1, 0, QRect(450, 470, 36, 55));
     const QPointer<QAbstractAnimation> burst = board.burstBomb(1, 0, 150);
     QVERIFY(burst);
     QSignalSpy burstDone(burst, &QAbstractAnimation::finished);
@@ -353,7 +335,7 @@ void TstSharpBoard::animationsRunOn() {
 
     // And down again while a card glides.
     const QPointer<QAbstractAnimation> back =
-        board.moveCard(act::MoveCard{12, 400, 300, 100, 300, 36, 55, true, false}, 600);
+        board.moveCard(12, QPoint(400, 300), QPoint(100, 300), QSize(36, 55), true, false, 600);
     QVERIFY(back);
     QSignalSpy backDone(back, &QAbstractAnimation::finished);
     QTRY_VERIFY_WITH_TIMEOUT(board.card(12)->pos().x() < 400, 5000);
