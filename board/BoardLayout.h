@@ -23,7 +23,7 @@ constexpr int FaceCell(int card) { return card < 48 ? card + 1 : card + 4; }
 constexpr int BackCell = 49, BombCardCell = 50;
 constexpr int PpeokMarkCell[2] = {57, 58}; // over a card, by the player whose ppeok it is
 // The strip of the go counts 1-9 and the card effects 10-13.
-constexpr int GoPictureCells = 13;
+constexpr int GoPictureCells = 13, LastGoPicture = 9;
 // The mission box's six frames: the box opening (1-5, 5 the open box the mission is drawn on)
 // and the idle box (6).
 constexpr int MissionFrames = 6, OpenMissionFrame = 5, IdleMissionFrame = 6;

@@ -373,7 +373,7 @@ void BoardScene::showEffect(int picture, QRect place, bool overCard, bool ofTurn
     // A go picture (over no card) of a count beyond nine shows the last go picture: the pictures
     // after it are the card effects.
     // The viewer's own pictures of what ends a turn follow them.
-    if (!ofTurn && !overCard) picture = std::min(picture, 9);
+    if (!ofTurn && !overCard) picture = std::min(picture, LastGoPicture);
     else if (!ofTurn) picture = std::min(picture, int(FirstOwnEffectPicture) - 1);
     d->effect->hide();
     const QImage img = d->pics().effectPicture(picture);
