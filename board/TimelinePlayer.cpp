@@ -45,6 +45,10 @@ void TimelinePlayer::resume() {
     if (!running_) run();
 }
 
+// Only while they run: from the last one's end to the saying that all finished, the board shows
+// them at rest.
+bool TimelinePlayer::animating() const { return waitingAnimations_ && scene_->animations()->running() > 0; }
+
 // The real-pace wait of an action and the wait at the player's time scale.
 int TimelinePlayer::wait(int naturalMs) {
     natural_ = naturalMs;

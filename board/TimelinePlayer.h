@@ -33,7 +33,7 @@ public:
     void stop();
     bool busy() const { return busy_; }
     // Whether a card glide, a deal group or a burst is running now.
-    bool animating() const { return waitingAnimations_; }
+    bool animating() const;
 
 signals:
     void finished();
