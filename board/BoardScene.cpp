@@ -1,440 +1,33 @@
 #include "board/BoardScene.h"
 
-#include "board/CardItem.h"
-#include "board/EffectSprite.h"
+#include "board/BoardSceneItems.h"
 #include "board/PictureEffects.h"
 #include "board/Timings.h"
-#include "scoring/Scoring.h"
 #include "art/ArtNames.h"
 
-#include <QFont>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsProxyWidget>
-#include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QPainter>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QSequentialAnimationGroup>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <array>
-#include <optional>
 
-namespace {
+using namespace layout;
 
-// Places of the board's fixed elements.
-constexpr QPoint MissionBoxAt(588, 137);
-constexpr QPoint ShuffleBoxAt(239, 207);
-constexpr QPoint CommonBoxAt(200, 203);
-constexpr QPoint ResultPanelAt(220, 181);
-constexpr QPoint EmblemAt(270, 204);
-constexpr QRect ResultCloseRect(108, 164, 100, 41); // x 108-207, y 164-204 inside the panel
-constexpr QRect ResultAgainRect(20, 168, 82, 33);   // "다시 보기" left of it
-constexpr int CounterX[4] = {397, 467, 501, 551};   // points, go, shake, ppeok
-constexpr int CounterY0 = 429, CounterY1 = 101;
-constexpr QPoint VoiceIconAt0(595, 459), VoiceIconAt1(595, 8);
-constexpr QRect StakeInfoRect(600, 102, 187, 18);
-constexpr QRect MissionTitleRect(0, 92, 210, 18); // inside the mission box
-constexpr QPoint MissionMarkAt(127, 24);          // inside the mission box, over the rate
-constexpr QPoint WaitPanelAt(150, 250);
-constexpr QSize WaitPanelSize(300, 64);
-// The deck's next card, face up on the deck and a little right of and below its top card: the
-// gaps between the deck and the table's places are narrower than a card, so there it is clear of
-// every place and pile.
-constexpr QPoint NextDeckCardAt(282, 256);
-// The upper player's hand, open, at the cards' own size in a band over his captured pi row.
-constexpr QPoint OpenHandAt(2, 2);
-constexpr int OpenHandStep = 38, OpenHandMargin = 4;
-
-// Z order: the board's own pictures, then the cards (raised one above another as they move), then
-// the overlays and panels.
-constexpr qreal ZBombs = 5, ZCards = 10, ZLabels = 5000, ZOverlay = 6000, ZPanel = 7000, ZWait = 8000, ZMenu = 9000;
-
-// The result panel's "다시 보기" button, drawn at twice its size so that it stays sharp on a larger
-// board: gold like the panel's own "확인", with dark lettering.
-QPixmap againButton() {
-    QImage img(ResultAgainRect.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(2);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(QPointF(0, 0), QSizeF(ResultAgainRect.size())).adjusted(1, 1, -1, -1);
-    QLinearGradient fill(r.topLeft(), r.bottomLeft());
-    fill.setColorAt(0, QColor(250, 222, 120));
-    fill.setColorAt(1, QColor(206, 150, 40));
-    p.setPen(QPen(QColor(120, 80, 10), 1.5));
-    p.setBrush(fill);
-    p.drawRoundedRect(r, 6, 6);
-    QFont f(QStringLiteral("NanumGothic"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(60, 35, 0));
-    p.drawText(r, Qt::AlignCenter, QStringLiteral("다시 보기"));
-    return QPixmap::fromImage(img);
-}
-
-QImage loadImage(const QString& file) {
-    QImage img;
-    if (!file.isEmpty()) img.load(file);
-    return img.convertToFormat(QImage::Format_ARGB32);
-}
-
-// Makes every pixel of the key colour see-through.
-QPixmap keyed(QImage img, QRgb key) {
-    if (img.isNull()) return {};
-    img = img.convertToFormat(QImage::Format_ARGB32);
-    key |= 0xff000000u;
-    for (int y = 0; y < img.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if ((line[x] | 0xff000000u) == key && qAlpha(line[x]) == 255) line[x] = 0;
-    }
-    return QPixmap::fromImage(img);
-}
-
-// A pixmap of the picture, of the picture's devicePixelRatio.
-QPixmap toPixmap(const QImage& img) {
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(img.devicePixelRatio());
-    return pm;
-}
-
-// The part `r` (in board pixels) of a picture of any devicePixelRatio.
-QImage part(const QImage& img, const QRect& r) {
-    const int s = int(img.devicePixelRatio());
-    if (s <= 1) return img.copy(r);
-    QImage c = img.copy(QRect(r.topLeft() * s, r.size() * s));
-    c.setDevicePixelRatio(s);
-    return c;
-}
-
-// Cuts a sheet into `count` equal cells numbered row by row; `columns` across when the sheet is
-// wider than high, else `columns` down (a card sheet may be 15 x 4 or 4 x 15 cells).
-std::vector<QImage> cutSheet(const QImage& sheet, int count, int longSide, int shortSide) {
-    std::vector<QImage> cells;
-    if (sheet.isNull() || count <= 0) return cells;
-    const bool wide = sheet.width() >= sheet.height();
-    const int cols = wide ? longSide : shortSide, rows = wide ? shortSide : longSide;
-    const int w = sheet.width() / cols, h = sheet.height() / rows;
-    for (int i = 0; i < count; ++i) cells.push_back(sheet.copy((i % cols) * w, (i / cols) * h, w, h));
-    return cells;
-}
-
-QFont labelFont(int pixels) {
-    QFont f(QStringLiteral("NanumGothic"));
-    f.setPixelSize(pixels);
-    f.setBold(true);
-    return f;
-}
-
-// A label of the board: a text item with its own colour, size and alignment inside a box.
-class LabelItem : public QGraphicsSimpleTextItem {
-public:
-    LabelItem(QColor colour, int pixels, Qt::Alignment align = Qt::AlignLeft, int boxWidth = 0)
-        : align_(align), boxWidth_(boxWidth) {
-        setBrush(colour);
-        setFont(labelFont(pixels));
-        setZValue(ZLabels);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    void setAt(int x, int y) {
-        x_ = x;
-        y_ = y;
-        relayout();
-    }
-    void setTextKeepingPlace(const QString& text) {
-        setText(text);
-        relayout();
-    }
-
-private:
-    void relayout() {
-        const qreal w = boundingRect().width();
-        qreal x = x_;
-        if (align_ & Qt::AlignRight) x = x_ + boxWidth_ - w;
-        else if (align_ & Qt::AlignHCenter) x = x_ + (boxWidth_ - w) / 2;
-        setPos(x, y_);
-    }
-    Qt::Alignment align_;
-    int boxWidth_;
-    int x_ = 0, y_ = 0;
-};
-
-// A picture that reports a press and a click (a release over it after a press on it).
-class ClickablePixmap : public QGraphicsPixmapItem {
-public:
-    std::function<void()> pressed, clicked;
-    QRectF hotArea; // empty: the whole picture
-
-protected:
-    bool inHotArea(const QPointF& p) const { return hotArea.isEmpty() ? boundingRect().contains(p) : hotArea.contains(p); }
-    void mousePressEvent(QGraphicsSceneMouseEvent* e) override {
-        if (!inHotArea(e->pos())) {
-            e->accept(); // a press elsewhere on the picture does nothing, not even below it
-            down_ = false;
-            return;
-        }
-        down_ = true;
-        if (pressed) pressed();
-    }
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* e) override {
-        const bool hit = down_ && inHotArea(e->pos());
-        down_ = false;
-        if (hit && clicked) clicked();
-    }
-    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* e) override { e->accept(); }
-
-private:
-    bool down_ = false;
-};
-
-// A label that shows several centred lines (the result panel's body).
-class BlockLabel : public QGraphicsTextItem {
-public:
-    BlockLabel(QColor colour, int pixels, int width) {
-        setDefaultTextColor(colour);
-        setFont(labelFont(pixels));
-        setTextWidth(width);
-        setAcceptedMouseButtons(Qt::NoButton);
-    }
-    void setLines(const QString& text) {
-        setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QTextOption o = document()->defaultTextOption();
-        o.setAlignment(Qt::AlignHCenter);
-        document()->setDefaultTextOption(o);
-    }
-};
-
-// The board's pictures at one resolution: those of the game folder's images/ and the compiled-in
-// ones, or the double-size set of images/2x/ and ":/zivi/2x/", each picture of devicePixelRatio 2
-// (a picture missing there, or not of twice the size, is the one of the first set).
-struct PictureSet {
-    QImage board;
-    std::vector<QImage> cardCells;     // the 60 cells of the card sheet
-    std::vector<QImage> goPictures;    // go counts 1-9, effects 10-13
-    QImage turnPictures[3];            // effects 14-16: sweep, 따닥, pi taken
-    std::vector<QPixmap> missionFrames;
-    std::vector<QPixmap> shufflePictures;
-    QImage missionRates, tong, waveOk, flash, emblem;
-    QPixmap back, bombCard, ppeokMark[2], voiceIcon[2], burst[4], leader, result, missionMark[2];
-
-    // Effect picture n (a go count 1-9 or an EffectPicture); null when there is none.
-    QImage effectPicture(int n) const {
-        if (n >= 1 && n <= int(goPictures.size())) return goPictures[size_t(n - 1)];
-        if (n >= FirstOwnEffectPicture && n <= LastEffectPicture) return turnPictures[n - FirstOwnEffectPicture];
-        return {};
-    }
-
-    QPixmap cell(int image) const { // image n of the card sheet is cell n - 1
-        return image >= 1 && image <= int(cardCells.size()) ? toPixmap(cardCells[size_t(image - 1)]) : QPixmap();
-    }
-};
-
-const char* const BurstNames[4] = {zivi::art::kBombBurst1, zivi::art::kBombBurst2, zivi::art::kBombBurst3,
-                                   zivi::art::kBombBurst4};
-const char* const TurnPictureNames[3] = {zivi::art::kSweep, zivi::art::kTtadak, zivi::art::kPiTaken};
-
-PictureSet loadPictures(const ImageFiles& files) {
-    PictureSet p;
-    p.board = loadImage(files.Game2);
-    // Pictures cut from the game folder's sheets.
-    const QImage sheet = loadImage(files.Whatoo);
-    p.cardCells = cutSheet(sheet, 60, 15, 4);
-    const QRgb magenta = zivi::art::kMagentaKey;
-    p.goPictures = cutSheet(loadImage(files.GoNum), 13, 13, 1);
-    for (const QImage& c : cutSheet(loadImage(files.Mis), 6, 6, 1)) p.missionFrames.push_back(QPixmap::fromImage(c));
-    for (const QImage& c : cutSheet(loadImage(files.Mix), 2, 2, 1)) p.shufflePictures.push_back(QPixmap::fromImage(c));
-    p.missionRates = loadImage(files.MNum);
-    p.tong = loadImage(files.Tong);
-    p.waveOk = loadImage(files.WaveOk);
-    p.back = p.cell(49);
-    p.bombCard = p.cell(50);
-    if (p.cardCells.size() >= 58) {
-        p.ppeokMark[0] = keyed(p.cardCells[56], magenta);
-        p.ppeokMark[1] = keyed(p.cardCells[57], magenta);
-    }
-    p.voiceIcon[0] = QPixmap(QString::fromLatin1(zivi::art::kVoiceMale));
-    p.voiceIcon[1] = QPixmap(QString::fromLatin1(zivi::art::kVoiceFemale));
-    for (int i = 0; i < 4; ++i) p.burst[i] = QPixmap(QString::fromLatin1(BurstNames[i]));
-    p.flash = QImage(QString::fromLatin1(zivi::art::kFlash));
-    for (int i = 0; i < 3; ++i) p.turnPictures[i] = QImage(QString::fromLatin1(TurnPictureNames[i]));
-    p.emblem = QImage(QString::fromLatin1(zivi::art::kEmblem));
-    p.leader = QPixmap(QString::fromLatin1(zivi::art::kLeader));
-    p.result = QPixmap::fromImage(loadImage(files.Result));
-    p.missionMark[0] = QPixmap::fromImage(loadImage(files.O));
-    p.missionMark[1] = QPixmap::fromImage(loadImage(files.X));
-    return p;
-}
-
-// The double-size set standing for `single`: each picture of `files` (images/2x/) and of ":/zivi/2x/"
-// that is twice the size of its picture in `single`, with devicePixelRatio 2; the others as in
-// `single`.
-PictureSet loadDoubleSize(const ImageFiles& files, const PictureSet& single) {
-    PictureSet p = single;
-    // The picture as the double of one of `singleSize`, or null.
-    auto twice = [](QImage img, QSizeF singleSize) {
-        if (img.isNull() || singleSize.isEmpty() || QSizeF(img.size()) != singleSize * 2) return QImage();
-        img.setDevicePixelRatio(2);
-        return img;
-    };
-    auto image = [&](const QString& file, const QImage& one) {
-        const QImage img = twice(loadImage(file), one.deviceIndependentSize());
-        return img.isNull() ? one : img;
-    };
-    auto pixmap = [&](const QImage& img, const QPixmap& one) {
-        const QImage two = twice(img, one.deviceIndependentSize());
-        return two.isNull() ? one : toPixmap(two);
-    };
-    auto compiled = [&](const char* name, const QPixmap& one) {
-        return pixmap(QImage(zivi::art::DoubleSizeName(name)), one);
-    };
-    // A sheet's cells standing for `one`'s: all of them, or none.
-    auto cells = [&](const QString& file, int longSide, int shortSide, const auto& one) {
-        std::vector<QImage> c = cutSheet(loadImage(file), int(one.size()), longSide, shortSide);
-        for (size_t i = 0; i < c.size(); ++i) {
-            c[i] = twice(c[i], one[i].deviceIndependentSize());
-            if (c[i].isNull()) return std::vector<QImage>();
-        }
-        return c;
-    };
-    p.board = image(files.Game2, single.board);
-    if (auto c = cells(files.Whatoo, 15, 4, single.cardCells); c.size() >= 58) {
-        p.cardCells = c;
-        p.back = p.cell(49);
-        p.bombCard = p.cell(50);
-        p.ppeokMark[0] = keyed(p.cardCells[56], zivi::art::kMagentaKey);
-        p.ppeokMark[1] = keyed(p.cardCells[57], zivi::art::kMagentaKey);
-        for (QPixmap& mark : p.ppeokMark) mark.setDevicePixelRatio(2);
-    }
-    if (auto c = cells(files.GoNum, 13, 1, single.goPictures); !c.empty()) p.goPictures = c;
-    if (auto c = cells(files.Mis, 6, 1, single.missionFrames); !c.empty()) {
-        p.missionFrames.clear();
-        for (const QImage& frame : c) p.missionFrames.push_back(toPixmap(frame));
-    }
-    if (auto c = cells(files.Mix, 2, 1, single.shufflePictures); !c.empty()) {
-        p.shufflePictures.clear();
-        for (const QImage& frame : c) p.shufflePictures.push_back(toPixmap(frame));
-    }
-    p.missionRates = image(files.MNum, single.missionRates);
-    p.tong = image(files.Tong, single.tong);
-    p.waveOk = image(files.WaveOk, single.waveOk);
-    p.voiceIcon[0] = compiled(zivi::art::kVoiceMale, single.voiceIcon[0]);
-    p.voiceIcon[1] = compiled(zivi::art::kVoiceFemale, single.voiceIcon[1]);
-    for (int i = 0; i < 4; ++i) p.burst[i] = compiled(BurstNames[i], single.burst[i]);
-    auto compiledImage = [&](const char* name, const QImage& one) {
-        const QImage two = twice(QImage(zivi::art::DoubleSizeName(name)), one.deviceIndependentSize());
-        return two.isNull() ? one : two;
-    };
-    p.flash = compiledImage(zivi::art::kFlash, single.flash);
-    for (int i = 0; i < 3; ++i) p.turnPictures[i] = compiledImage(TurnPictureNames[i], single.turnPictures[i]);
-    p.emblem = compiledImage(zivi::art::kEmblem, single.emblem);
-    p.leader = compiled(zivi::art::kLeader, single.leader);
-    p.result = pixmap(loadImage(files.Result), single.result);
-    p.missionMark[0] = pixmap(loadImage(files.O), single.missionMark[0]);
-    p.missionMark[1] = pixmap(loadImage(files.X), single.missionMark[1]);
-    return p;
-}
-
-// What a bomb picture shows: a frame of the burst, or the bomb card at a size.
-struct BombShown {
-    int frame = -1; // 0-3: a frame of the burst
-    QSize size{size::BombW, size::BombH};
-};
-
-} // namespace
-
-struct BoardScene::Items {
-    QString imageDir;
-    ImageFiles files;
-    // Pictures: the set of images/ and, once the board was shown larger, the double-size set.
-    PictureSet single;
-    std::optional<PictureSet> doubled;
-    int scale = 1; // the set drawn now: 1, or 2 for the double-size one
-    const PictureSet& pics() const { return scale == 2 && doubled ? *doubled : single; }
-    // What the items show, to show it again from the other set.
-    std::array<int, CardCount> markOf;  // the ppeok mark's player over each card, -1 none
-    std::array<std::array<BombShown, BombImages>, 2> bombShown{};
-    int voiceOf[2] = {-1, -1}; // the voice icon of each player: 0 male, 1 female, -1 none yet
-    int effectPicture = -1;    // the effect sprite's picture (a go count or EffectPicture), -1 none
-    int shufflePicture = 0;    // 1 or 2 once shown
-    int missionFrame = 0;      // the mission box's frame (1-6), 0 none yet
-    std::optional<act::MissionShow> missionShow; // the cards and rate drawn over it
-    std::optional<act::CommonPanel> commonShown;
-    // Items.
-    std::array<CardItem*, CardCount> cards{};
-    std::array<std::array<QGraphicsPixmapItem*, BombImages>, 2> bombs{};
-    EffectSprite* flash = nullptr;  // ctlCHAK
-    EffectSprite* effect = nullptr; // ctlEFFECT
-    EffectSprite* emblem = nullptr; // ctlZIVI
-    QGraphicsPixmapItem* leader = nullptr;
-    std::array<QGraphicsPixmapItem*, 2> voiceIcons{};
-    // Labels by id and player + 1 (0: the board's own).
-    std::array<std::array<LabelItem*, 3>, LabelIdCount> labels{};
-    LabelItem* slogan = nullptr;
-    QGraphicsPixmapItem* missionBox = nullptr;
-    QGraphicsPixmapItem* missionMarks[2] = {};
-    QImage missionFace; // the mission box's current drawing before the cards
-    QGraphicsPixmapItem* shuffle = nullptr;
-    QGraphicsPixmapItem* common = nullptr;
-    QGraphicsPixmapItem* commonShadow = nullptr;
-    ClickablePixmap* result = nullptr;
-    ClickablePixmap* again = nullptr; // "다시 보기" on the result panel
-    QGraphicsPixmapItem* resultShadow = nullptr;
-    QGraphicsSimpleTextItem* resultTitle = nullptr;
-    BlockLabel* resultBody = nullptr;
-    QGraphicsRectItem* wait = nullptr;
-    QGraphicsPixmapItem* peek = nullptr;      // the deck's next card, shown on request
-    QGraphicsSimpleTextItem* peekCaption = nullptr;
-    int peekCard = -1;
-    bool opponentOpen = false;
-    QGraphicsRectItem* openHand = nullptr; // the band of the open upper hand
-    std::vector<QGraphicsPixmapItem*> openHandCards;
-    std::vector<std::pair<int, QRectF>> openHandShown; // what it shows: card (-1 a bomb card) and place
-    int upperBombCards = 0; // the bomb cards the upper player holds (never drawn in his hand)
-    QGraphicsSimpleTextItem* resultNote = nullptr;
-    QGraphicsRectItem* notice = nullptr;
-    QGraphicsSimpleTextItem* noticeText = nullptr;
-    QGraphicsSimpleTextItem* waitText = nullptr;
-    QPushButton* soundButton = nullptr;
-    std::vector<QGraphicsProxyWidget*> menuButtons;
-    qreal topZ = ZCards;
-    QList<QAbstractAnimation*> running;
-
-    QPixmap cell(int image) const { return pics().cell(image); }
-    QPixmap bombPicture(const BombShown& b) const {
-        const PictureSet& p = pics();
-        if (b.frame >= 0 && b.frame < 4) return p.burst[b.frame];
-        const qreal s = p.bombCard.devicePixelRatio();
-        if (s == 1) return p.bombCard.scaled(b.size.width(), b.size.height());
-        QPixmap pm = p.bombCard.scaled(qRound(b.size.width() * s), qRound(b.size.height() * s));
-        pm.setDevicePixelRatio(s);
-        return pm;
-    }
-    static int faceImage(int card) { return card < 48 ? card + 1 : card + 4; }
-    LabelItem* label(LabelId id, int player) const {
-        return player >= -1 && player <= 1 ? labels[size_t(id)][size_t(player + 1)] : nullptr;
-    }
-};
-
-BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsScene(parent), d(std::make_unique<Items>()) {
+BoardScene::BoardScene(const AppFolders& folders, QObject* parent)
+    : QGraphicsScene(parent), d(std::make_unique<Items>(folders.ImageDir)) {
     setSceneRect(0, 0, Width, Height);
     setItemIndexMethod(QGraphicsScene::NoIndex); // cards move all the time
-    d->imageDir = folders.ImageDir;
-    d->files = MakeImageFiles(folders.ImageDir);
-    d->single = loadPictures(d->files);
     d->markOf.fill(-1);
-    const PictureSet& pics = d->single;
+    d->animations = new AnimationCounter(this);
+    const PictureSet& pics = d->pictures.single();
     const QRgb magenta = zivi::art::kMagentaKey;
 
+    // The items are made in the order they stack in where their heights are equal.
     // Cards, hidden until dealt.
     for (int c = 0; c < CardCount; ++c) {
-        auto* item = new CardItem(d->cell(Items::faceImage(c)), pics.back);
+        auto* item = new CardItem(pics.face(c), pics.back);
         item->setZValue(ZCards);
         item->hide();
         addItem(item);
@@ -460,11 +53,11 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
         addItem(s);
         return s;
     };
-    d->flash = sprite({56, 75}, EffectSprite::Natural, magenta, pics.flash, ZOverlay - 1);
+    d->flash = sprite(FlashSize, EffectSprite::Natural, magenta, pics.flash, ZFlash);
     d->flash->hide();
-    d->effect = sprite({size::EffectW, size::EffectH}, EffectSprite::Tiled, magenta, QImage(), ZOverlay);
+    d->effect = sprite(EffectSize, EffectSprite::Tiled, magenta, QImage(), ZOverlay);
     d->effect->hide();
-    d->emblem = sprite({153, 151}, EffectSprite::Natural, zivi::art::kEmblemKey, pics.emblem, ZOverlay);
+    d->emblem = sprite(EmblemSize, EffectSprite::Natural, zivi::art::kEmblemKey, pics.emblem, ZOverlay);
     d->emblem->setPos(EmblemAt);
     d->emblem->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     d->emblem->setCursor(Qt::PointingHandCursor);
@@ -475,134 +68,59 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
     d->leader->setZValue(ZLabels);
 
     // The players' labels and counters.
-    const QColor white(Qt::white), cyan(0, 255, 255), green(96, 255, 96), yellow(255, 255, 0), lightYellow(255, 255, 192);
+    const QColor white(Qt::white), cyan(0, 255, 255), green(96, 255, 96), yellow(255, 255, 0);
     for (int p = 0; p < 2; ++p) {
         auto make = [&](LabelId id, LabelItem* item) {
             addItem(item);
             item->hide();
             d->labels[size_t(id)][size_t(p + 1)] = item;
         };
-        make(LabelId::Nick, new LabelItem(white, 12));
-        make(LabelId::Money, new LabelItem(cyan, 12));
-        make(LabelId::Record, new LabelItem(green, 12));
+        make(LabelId::Nick, new LabelItem(white, LabelPixels));
+        make(LabelId::Money, new LabelItem(cyan, LabelPixels));
+        make(LabelId::Record, new LabelItem(green, LabelPixels));
         const int y = p == 0 ? CounterY0 : CounterY1;
         const LabelId counters[4] = {LabelId::Points, LabelId::Go, LabelId::Shake, LabelId::Ppeok};
         for (int k = 0; k < 4; ++k) {
-            // The points are right-aligned up to the "점" of the board; the others sit before
-            // their captions.
-            auto* item = new LabelItem(k == 0 ? white : yellow, 15, Qt::AlignRight, k == 0 ? 42 : 16);
+            auto* item = new LabelItem(k == 0 ? white : yellow, CounterPixels, Qt::AlignRight, CounterBoxW[k]);
             item->setAt(CounterX[k], y);
             make(counters[k], item);
         }
-        make(LabelId::PiCount, new LabelItem(white, 12));
+        make(LabelId::PiCount, new LabelItem(white, LabelPixels));
         d->voiceIcons[size_t(p)] = addPixmap(QPixmap());
         d->voiceIcons[size_t(p)]->setPos(p == 0 ? VoiceIconAt0 : VoiceIconAt1);
         d->voiceIcons[size_t(p)]->setZValue(ZLabels);
         d->voiceIcons[size_t(p)]->hide();
     }
-    auto* stake = new LabelItem(yellow, 12, Qt::AlignHCenter, StakeInfoRect.width());
+    auto* stake = new LabelItem(yellow, LabelPixels, Qt::AlignHCenter, StakeInfoRect.width());
     stake->setAt(StakeInfoRect.x(), StakeInfoRect.y());
     addItem(stake);
     d->labels[size_t(LabelId::StakeInfo)][0] = stake;
-    d->slogan = new LabelItem(QColor(220, 220, 220), 11, Qt::AlignRight, 200);
-    d->slogan->setAt(592, 556);
+    d->slogan = new LabelItem(QColor(220, 220, 220), SloganPixels, Qt::AlignRight, SloganBoxW);
+    d->slogan->setAt(SloganAt.x(), SloganAt.y());
     addItem(d->slogan);
 
     // The mission box with its title and marks.
-    d->missionBox = addPixmap(pics.missionFrames.size() == 6 ? pics.missionFrames[5] : QPixmap());
-    if (pics.missionFrames.size() == 6) d->missionFrame = 6;
-    d->missionBox->setPos(MissionBoxAt);
-    d->missionBox->setZValue(ZBombs);
-    auto* missionTitle = new LabelItem(yellow, 12, Qt::AlignHCenter, MissionTitleRect.width());
-    missionTitle->setParentItem(d->missionBox);
-    missionTitle->setAt(MissionTitleRect.x(), MissionTitleRect.y());
-    d->labels[size_t(LabelId::MissionTitle)][0] = missionTitle;
-    for (int i = 0; i < 2; ++i) {
-        d->missionMarks[i] = new QGraphicsPixmapItem(pics.missionMark[i], d->missionBox);
-        d->missionMarks[i]->setPos(MissionMarkAt);
-        d->missionMarks[i]->setZValue(1);
-        d->missionMarks[i]->hide();
-    }
+    d->mission = std::make_unique<MissionPanel>(this, d->pictures);
+    d->labels[size_t(LabelId::MissionTitle)][0] = d->mission->title();
 
     // The shuffle box, the common box and the result panel.
     d->shuffle = addPixmap(QPixmap());
     d->shuffle->setPos(ShuffleBoxAt);
     d->shuffle->setZValue(ZOverlay);
     d->shuffle->hide();
-    d->commonShadow = addPixmap(QPixmap());
-    d->commonShadow->setZValue(ZPanel - 1);
-    d->commonShadow->hide();
-    d->common = addPixmap(QPixmap());
-    d->common->setPos(CommonBoxAt);
-    d->common->setZValue(ZPanel);
-    d->common->hide();
-    d->resultShadow = addPixmap(QPixmap());
-    d->resultShadow->setZValue(ZPanel - 1);
-    d->resultShadow->hide();
-    d->result = new ClickablePixmap;
-    d->result->setPixmap(pics.result);
-    d->result->setPos(ResultPanelAt);
-    d->result->setZValue(ZPanel);
-    d->result->hotArea = ResultCloseRect;
-    d->result->pressed = [this] { emit resultClosePressed(); };
-    d->result->clicked = [this] { emit resultCloseReleased(); };
-    d->result->hide();
-    addItem(d->result);
-    d->resultTitle = new QGraphicsSimpleTextItem(d->result);
-    d->resultTitle->setBrush(white);
-    d->resultTitle->setFont(labelFont(16));
-    d->labels[size_t(LabelId::ResultTitle)][0] = nullptr;
-    d->resultBody = new BlockLabel(lightYellow, 13, 290);
-    d->resultBody->setParentItem(d->result);
-    d->resultBody->setPos(8, 52);
+    d->common = std::make_unique<CommonPanel>(this, d->pictures);
+    d->result = std::make_unique<ResultPanel>(this, d->pictures);
+    d->result->closePressed = [this] { emit resultClosePressed(); };
+    d->result->closeReleased = [this] { emit resultCloseReleased(); };
+    d->result->againClicked = [this] { emit replayAgainClicked(); };
 
-    d->resultNote = new QGraphicsSimpleTextItem(d->result);
-    d->resultNote->setBrush(QColor(200, 200, 220));
-    d->resultNote->setFont(labelFont(11));
-    d->again = new ClickablePixmap;
-    d->again->setParentItem(d->result);
-    d->again->setPixmap(againButton());
-    d->again->setPos(ResultAgainRect.topLeft());
-    d->again->setCursor(Qt::PointingHandCursor);
-    d->again->setToolTip(QStringLiteral("이 판을 처음부터 다시 봅니다"));
-    d->again->clicked = [this] { emit replayAgainClicked(); };
-
-    // The study aids: the deck's next card above the deck, a notice over the table.
-    d->peek = addPixmap(QPixmap());
-    d->peek->setPos(NextDeckCardAt);
-    d->peek->setZValue(ZOverlay - 2);
-    d->peek->hide();
-    d->peekCaption = new QGraphicsSimpleTextItem(QStringLiteral("다음 패"), d->peek);
-    d->peekCaption->setBrush(yellow);
-    d->peekCaption->setFont(labelFont(11));
-    d->peekCaption->setPos(0, -14);
-    d->openHand = addRect(QRectF(0, 0, 2 * OpenHandMargin + HandPlaces * OpenHandStep - 2, size::CardH + 2 * OpenHandMargin),
-                          QPen(QColor(230, 200, 90), 1.5), QColor(10, 14, 30, 225));
-    d->openHand->setPos(OpenHandAt);
-    d->openHand->setZValue(ZOverlay - 3);
-    d->openHand->hide();
-    for (int i = 0; i < HandPlaces; ++i) {
-        auto* c = new QGraphicsPixmapItem(d->openHand);
-        c->setPos(OpenHandMargin + i * OpenHandStep, OpenHandMargin);
-        c->setTransformationMode(Qt::SmoothTransformation);
-        d->openHandCards.push_back(c);
-    }
-    d->notice = addRect(QRectF(0, 0, 340, 26), QPen(Qt::NoPen), QColor(0, 0, 0, 170));
-    d->notice->setPos(120, 128);
-    d->notice->setZValue(ZWait - 1);
-    d->notice->hide();
-    d->noticeText = new QGraphicsSimpleTextItem(d->notice);
-    d->noticeText->setBrush(white);
-    d->noticeText->setFont(labelFont(12));
+    // The study aids: the deck's next card above the deck, the open upper hand; a notice over the
+    // table.
+    d->aids = std::make_unique<StudyAids>(this, d->pictures, d->cards);
+    d->notice = std::make_unique<NoticeLine>(this);
 
     // The wait panel of the end button.
-    d->wait = addRect(QRectF(QPointF(0, 0), QSizeF(WaitPanelSize)), QPen(QColor(230, 200, 90), 2), QColor(10, 14, 30, 235));
-    d->wait->setPos(WaitPanelAt);
-    d->wait->setZValue(ZWait);
-    d->wait->hide();
-    d->waitText = new QGraphicsSimpleTextItem(d->wait);
-    d->waitText->setBrush(white);
-    d->waitText->setFont(labelFont(13));
+    d->wait = std::make_unique<WaitPanel>(this);
 
     // The menu buttons in the free corner right of the upper player's hand.
     struct Button {
@@ -610,18 +128,15 @@ BoardScene::BoardScene(const AppFolders& folders, QObject* parent) : QGraphicsSc
         QString text;
         QRect at;
     };
-    const Button buttons[] = {{MenuButton::Sound, QStringLiteral("소리켬"), QRect(491, 8, 90, 21)},
-                              {MenuButton::Slower, QStringLiteral("<<"), QRect(491, 32, 44, 21)},
-                              {MenuButton::Faster, QStringLiteral(">>"), QRect(537, 32, 44, 21)},
-                              {MenuButton::End, QStringLiteral("기보종료"), QRect(491, 56, 90, 21)}};
+    const Button buttons[] = {{MenuButton::Sound, QStringLiteral("소리켬"), SoundButtonRect},
+                              {MenuButton::Slower, QStringLiteral("<<"), SlowerButtonRect},
+                              {MenuButton::Faster, QStringLiteral(">>"), FasterButtonRect},
+                              {MenuButton::End, QStringLiteral("기보종료"), EndButtonRect}};
     for (const Button& b : buttons) {
         auto* button = new QPushButton(b.text);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedSize(b.at.size());
-        QFont f(QStringLiteral("NanumGothic"));
-        f.setPixelSize(11);
-        f.setBold(true);
-        button->setFont(f);
+        button->setFont(LabelFont(MenuPixels));
         button->setStyleSheet(QStringLiteral(
             "QPushButton { color: #f4e4b0; background: #23301f; border: 1px solid #b09040; border-radius: 3px; }"
             "QPushButton:pressed { background: #3d5233; }"));
@@ -650,15 +165,12 @@ void BoardScene::drawBackground(QPainter* painter, const QRectF& rect) {
 
 void BoardScene::setDisplayScale(qreal scale) {
     const int wanted = scale > DoubleSizeAbove ? 2 : 1;
-    if (wanted == d->scale) return;
-    if (wanted == 2 && !d->doubled)
-        d->doubled =
-            loadDoubleSize(MakeImageFiles(d->imageDir + QLatin1String(zivi::art::kDoubleSizeFolder)), d->single);
-    d->scale = wanted;
+    if (wanted == d->pictures.scale()) return;
+    d->pictures.setScale(wanted);
     showPictures();
 }
 
-int BoardScene::pictureScale() const { return d->scale; }
+int BoardScene::pictureScale() const { return d->pictures.scale(); }
 
 // Every item takes its picture from the set drawn now; places, sizes, stacking, visibility and
 // running animations stay as they are.
@@ -667,7 +179,7 @@ void BoardScene::showPictures() {
     invalidate(sceneRect(), QGraphicsScene::BackgroundLayer);
     for (int c = 0; c < CardCount; ++c) {
         CardItem* item = d->cards[size_t(c)];
-        item->setPictures(d->cell(Items::faceImage(c)), p.back);
+        item->setPictures(p.face(c), p.back);
         const int mark = d->markOf[size_t(c)];
         item->setMark(mark == 0 || mark == 1 ? p.ppeokMark[mark] : QPixmap());
     }
@@ -680,28 +192,19 @@ void BoardScene::showPictures() {
     d->leader->setPixmap(p.leader);
     for (int pl = 0; pl < 2; ++pl)
         if (d->voiceOf[pl] >= 0) d->voiceIcons[size_t(pl)]->setPixmap(p.voiceIcon[d->voiceOf[pl]]);
-    if (d->missionFrame >= 1 && d->missionFrame <= int(p.missionFrames.size())) {
-        const QPixmap& frame = p.missionFrames[size_t(d->missionFrame - 1)];
-        d->missionFace = frame.toImage();
-        d->missionFace.setDevicePixelRatio(frame.devicePixelRatio());
-        d->missionBox->setPixmap(frame);
-        if (d->missionShow) showMission(*d->missionShow);
-    }
-    for (int i = 0; i < 2; ++i) d->missionMarks[i]->setPixmap(p.missionMark[i]);
+    d->mission->showPictures();
     if (d->shufflePicture >= 1 && d->shufflePicture <= int(p.shufflePictures.size()))
         d->shuffle->setPixmap(p.shufflePictures[size_t(d->shufflePicture - 1)]);
-    d->result->setPixmap(p.result);
-    if (d->result->isVisible()) showResultPanel(true);
-    if (d->commonShown && d->common->isVisible()) showCommonPanel(*d->commonShown);
-    if (d->peekCard >= 0) d->peek->setPixmap(d->cell(Items::faceImage(d->peekCard)));
-    showOpenHand();
+    d->result->showPictures();
+    d->common->showPictures();
+    d->aids->showPictures();
     RenewDropShadows(this, p.board);
 }
 
 QGraphicsProxyWidget* BoardScene::addPanel(QWidget* widget, QPoint at) {
     QGraphicsProxyWidget* proxy = addWidget(widget);
     proxy->setPos(at);
-    proxy->setZValue(ZPanel + 50);
+    proxy->setZValue(ZWidgetPanel);
     proxy->hide();
     return proxy;
 }
@@ -720,6 +223,12 @@ void BoardScene::raise(QGraphicsItem* item) {
     }
     item->setZValue(d->topZ);
 }
+
+void BoardScene::showOpenHand() { d->aids->showOpenHand(); }
+
+AnimationCounter* BoardScene::animations() const { return d->animations; }
+
+void BoardScene::stopAnimations() { d->animations->stopAll(); }
 
 // ---- what the timeline shows ----
 
@@ -746,22 +255,16 @@ void BoardScene::resetBoard(int leaderX, int leaderY) {
     d->effect->hide();
     d->shuffle->hide();
     d->common->hide();
-    d->commonShadow->hide();
     showResultPanel(false);
-    d->resultTitle->setText(QString());
-    d->resultBody->setLines(QString());
-    for (auto* m : d->missionMarks) m->hide();
-    // The mission box's idle picture, shown again when the end button had hidden the box.
-    if (d->pics().missionFrames.size() == 6) {
-        showMissionFrame(6);
-        d->missionBox->show();
-    }
+    d->result->setTitle(QString());
+    d->result->setBody(QString());
+    d->mission->reset();
     d->leader->setPos(leaderX, leaderY);
     d->emblem->show();
     setResultNote(QString());
     setNotice(QString());
     setNextDeckCard(-1);
-    d->upperBombCards = 0;
+    d->aids->setUpperBombCards(0);
     showOpenHand();
 }
 
@@ -796,73 +299,64 @@ void BoardScene::showCardFace(int card) {
     raise(c);
 }
 
-QAbstractAnimation* BoardScene::moveCard(const act::MoveCard& m, int ms) {
-    if (m.card < 0 || m.card >= CardCount) return nullptr;
-    CardItem* c = d->cards[size_t(m.card)];
+QAbstractAnimation* BoardScene::moveCard(int card, QPoint from, QPoint to, QSize size, bool faceUp, bool flash, int ms) {
+    if (card < 0 || card >= CardCount) return nullptr;
+    CardItem* c = d->cards[size_t(card)];
     c->show();
     raise(c);
     // A move that goes nowhere draws nothing and changes neither size, face nor position.
-    if (m.fromX == m.toX && m.fromY == m.toY) return nullptr;
-    auto arrive = [this, c, m] {
-        c->setPos(m.toX, m.toY);
-        c->setCardSize(m.w, m.h);
+    if (from == to) return nullptr;
+    auto arrive = [this, c, to, size, faceUp, flash] {
+        c->setPos(to);
+        c->setCardSize(size.width(), size.height());
         raise(c);
-        if (m.flash) {
-            d->flash->setPos(m.toX - 10, m.toY - 10);
+        if (flash) {
+            d->flash->setPos(to + FlashFromCard);
             d->flash->show();
         }
-        if (m.faceUp) c->setFaceUp(true);
+        if (faceUp) c->setFaceUp(true);
         showOpenHand();
     };
     if (ms <= 0) {
         arrive();
         return nullptr;
     }
-    auto* glide = new QPropertyAnimation(c, "pos", this);
-    glide->setStartValue(QPointF(m.fromX, m.fromY));
-    glide->setEndValue(QPointF(m.toX, m.toY));
-    glide->setDuration(ms);
-    glide->setEasingCurve(QEasingCurve::OutCubic);
+    QAbstractAnimation* glide = c->glideTo(to, ms, QEasingCurve::OutCubic, QPointF(from));
     connect(glide, &QAbstractAnimation::finished, this, arrive);
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    d->animations->add(glide);
     return glide;
 }
 
-QAbstractAnimation* BoardScene::dealGroup(const act::DealGroup& g, int ms) {
-    std::vector<CardItem*> cards;
-    for (int i = 0; i < g.count; ++i) {
-        const int card = g.cards[size_t(i)];
-        if (card >= 0 && card < CardCount) cards.push_back(d->cards[size_t(card)]);
-    }
-    auto arrive = [this, g, cards] {
-        for (size_t i = 0; i < cards.size(); ++i) {
-            CardItem* c = cards[i];
-            c->setPos(g.xs[i], g.ys[i]);
-            c->setCardSize(g.w, g.h);
-            c->setFaceUp(g.faceUp);
+bool BoardScene::dealCards(std::span<const int16_t> cards, std::span<const QPoint> places, QSize size, bool faceUp, int ms) {
+    std::vector<std::pair<CardItem*, QPoint>> dealt;
+    for (size_t i = 0; i < cards.size() && i < places.size(); ++i)
+        if (cards[i] >= 0 && cards[i] < CardCount) dealt.emplace_back(d->cards[size_t(cards[i])], places[i]);
+    // All arrive together, as the last glide ends.
+    auto arrive = [this, dealt, size, faceUp] {
+        for (const auto& [c, at] : dealt) {
+            c->setPos(at);
+            c->setCardSize(size.width(), size.height());
+            c->setFaceUp(faceUp);
             c->show();
             raise(c);
         }
         showOpenHand();
     };
-    if (ms <= 0) {
+    if (ms <= 0 || dealt.empty()) {
         arrive();
-        return nullptr;
+        return false;
     }
-    auto* group = new QParallelAnimationGroup(this);
-    for (size_t i = 0; i < cards.size(); ++i) {
-        CardItem* c = cards[i];
+    auto gliding = std::make_shared<size_t>(dealt.size());
+    for (const auto& [c, at] : dealt) {
         c->show();
         raise(c);
-        auto* glide = new QPropertyAnimation(c, "pos", group);
-        glide->setEndValue(QPointF(g.xs[i], g.ys[i]));
-        glide->setDuration(ms);
-        glide->setEasingCurve(QEasingCurve::InOutQuad);
-        group->addAnimation(glide);
+        QAbstractAnimation* glide = c->glideTo(at, ms, QEasingCurve::InOutQuad);
+        connect(glide, &QAbstractAnimation::finished, this, [gliding, arrive] {
+            if (--*gliding == 0) arrive();
+        });
+        d->animations->add(glide);
     }
-    connect(group, &QAbstractAnimation::finished, this, arrive);
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-    return group;
+    return true;
 }
 
 void BoardScene::hideFlash() { d->flash->hide(); }
@@ -875,21 +369,20 @@ void BoardScene::markPpeok(int card, int player) {
     c->setMark(d->pics().ppeokMark[player]);
 }
 
-void BoardScene::showEffect(const act::Effect& e) {
+void BoardScene::showEffect(int picture, QRect place, bool overCard, bool ofTurn) {
     // A go picture (over no card) of a count beyond nine shows the last go picture: the pictures
     // after it are the card effects.
     // The viewer's own pictures of what ends a turn follow them.
-    int picture = e.picture;
-    if (!e.ofTurn && e.card < 0) picture = std::min(picture, 9);
-    else if (!e.ofTurn) picture = std::min(picture, int(FirstOwnEffectPicture) - 1);
+    if (!ofTurn && !overCard) picture = std::min(picture, LastGoPicture);
+    else if (!ofTurn) picture = std::min(picture, int(FirstOwnEffectPicture) - 1);
     d->effect->hide();
     const QImage img = d->pics().effectPicture(picture);
     if (img.isNull()) return;
     d->effectPicture = picture;
     d->effect->setTransparentColor(zivi::art::kMagentaKey);
     d->effect->setPicture(img);
-    d->effect->setPos(e.x, e.y);
-    d->effect->setSize(QSize(e.w, e.h));
+    d->effect->setPos(place.topLeft());
+    d->effect->setSize(place.size());
     d->effect->show();
 }
 
@@ -899,114 +392,47 @@ void BoardScene::hideEffect() {
     d->effect->hide();
 }
 
-void BoardScene::setLabel(const act::Label& l) {
-    if (l.id == LabelId::ResultTitle) {
-        d->resultTitle->setText(l.text);
-        d->resultTitle->setPos((306 - d->resultTitle->boundingRect().width()) / 2, 10);
+void BoardScene::setLabel(LabelId id, int player, const QString& text, bool visible, std::optional<QPoint> at) {
+    if (id == LabelId::ResultTitle) {
+        d->result->setTitle(text);
         return;
     }
-    if (l.id == LabelId::ResultText) {
-        d->resultBody->setLines(l.text);
+    if (id == LabelId::ResultText) {
+        d->result->setBody(text);
         return;
     }
-    LabelItem* item = d->label(l.id, l.player);
+    LabelItem* item = d->label(id, player);
     if (!item) return;
-    if (l.hasPos) item->setAt(l.x, l.y);
-    item->setTextKeepingPlace(l.text);
-    item->setVisible(l.visible);
-    if (l.id == LabelId::Nick && l.player >= 0) {
-        QGraphicsPixmapItem* icon = d->voiceIcons[size_t(l.player)];
-        d->voiceOf[l.player] = l.maleVoice ? 0 : 1;
-        icon->setPixmap(d->pics().voiceIcon[d->voiceOf[l.player]]);
-        icon->show();
-    }
+    if (at) item->setAt(at->x(), at->y());
+    item->setTextKeepingPlace(text);
+    item->setVisible(visible);
 }
 
-void BoardScene::showResultPanel(bool visible) {
-    d->result->setVisible(visible);
-    d->resultShadow->setVisible(false);
-    if (!visible) return;
-    const QRect box(ResultPanelAt, d->result->pixmap().deviceIndependentSize().toSize());
-    d->resultShadow->setPixmap(BoardShadow(d->pics().board, box));
-    d->resultShadow->setPos(box.topLeft());
-    d->resultShadow->show();
+void BoardScene::showVoiceIcon(int player, bool male) {
+    if (player < 0 || player > 1) return;
+    QGraphicsPixmapItem* icon = d->voiceIcons[size_t(player)];
+    d->voiceOf[player] = male ? 0 : 1;
+    icon->setPixmap(d->pics().voiceIcon[d->voiceOf[player]]);
+    icon->show();
 }
 
-void BoardScene::showCommonPanel(const act::CommonPanel& box) {
-    if (box.box == CommonBox::Hidden) {
-        d->commonShown.reset();
-        d->common->hide();
-        d->commonShadow->hide();
-        return;
-    }
-    d->commonShown = box;
-    // The shake picture with the three cards shown, or the four cards of a month.
-    const bool shake = box.box == CommonBox::Shake;
-    const PictureSet& pics = d->pics();
-    QImage picture = (shake ? pics.waveOk : pics.tong).copy();
-    if (picture.isNull()) picture = QImage(223, 148, QImage::Format_ARGB32), picture.fill(QColor(20, 30, 60));
-    {
-        QPainter p(&picture);
-        for (int i = 0; i < box.count; ++i) {
-            const int card = box.cards[size_t(i)];
-            if (card < 0 || card >= CardCount) continue;
-            const QPixmap face = d->cell(Items::faceImage(card));
-            p.drawPixmap(shake ? 43 + 51 * i : 16 + 51 * i, 66, face);
-        }
-    }
-    d->common->setPixmap(toPixmap(picture));
-    d->common->show();
-    const QRect r(CommonBoxAt, picture.deviceIndependentSize().toSize());
-    d->commonShadow->setPixmap(BoardShadow(pics.board, r));
-    d->commonShadow->setPos(r.topLeft());
-    d->commonShadow->show();
-}
+void BoardScene::showResultPanel(bool visible) { d->result->setVisible(visible); }
 
-void BoardScene::showMissionFrame(int frame) {
-    if (frame == 0) {
-        d->missionBox->hide();
-        return;
-    }
-    const PictureSet& p = d->pics();
-    if (frame >= 1 && frame <= int(p.missionFrames.size())) {
-        d->missionFrame = frame;
-        d->missionShow.reset();
-        d->missionFace = p.missionFrames[size_t(frame - 1)].toImage();
-        d->missionFace.setDevicePixelRatio(p.missionFrames[size_t(frame - 1)].devicePixelRatio());
-        d->missionBox->setPixmap(p.missionFrames[size_t(frame - 1)]);
-    }
-    if (frame == 6)
-        for (auto* m : d->missionMarks) m->hide();
-}
+void BoardScene::showCommonPanel(CommonBox box, std::span<const int16_t> cards) { d->common->show(box, cards); }
 
-void BoardScene::showMission(const act::MissionShow& m) {
-    QImage picture = d->missionFace.isNull() ? QImage(210, 115, QImage::Format_ARGB32) : d->missionFace.copy();
-    {
-        QPainter p(&picture);
-        for (int i = 0; i < m.count; ++i) {
-            const int card = m.cards[size_t(i)];
-            if (card >= 0 && card < CardCount) p.drawPixmap(29 + 23 * i, 16, d->cell(Items::faceImage(card)));
-        }
-        const int x = 55 * m.rate - 110;
-        const QImage& rates = d->pics().missionRates;
-        if (x >= 0 && x + 55 <= rates.deviceIndependentSize().width())
-            p.drawImage(121, 18, part(rates, QRect(x, 0, 55, 55)));
-    }
-    d->missionShow = m;
-    d->missionBox->setPixmap(toPixmap(picture));
-}
+void BoardScene::showMissionFrame(int frame) { d->mission->showFrame(frame); }
 
-void BoardScene::showMissionMark(MissionMarkKind mark) {
-    d->missionMarks[mark == MissionMarkKind::Success ? 0 : 1]->show();
-}
+void BoardScene::showMission(int rate, std::span<const int16_t> cards) { d->mission->showMission(rate, cards); }
 
-void BoardScene::placeBombMarker(const act::BombMarker& b) {
-    if (b.player < 0 || b.player > 1 || b.image < 0 || b.image >= BombImages) return;
-    QGraphicsPixmapItem* item = d->bombs[size_t(b.player)][size_t(b.image)];
-    BombShown& shown = d->bombShown[size_t(b.player)][size_t(b.image)];
-    shown = BombShown{-1, QSize(b.w, b.h)};
+void BoardScene::showMissionMark(MissionMarkKind mark) { d->mission->showMark(mark); }
+
+void BoardScene::placeBombMarker(int image, int player, QRect place) {
+    if (player < 0 || player > 1 || image < 0 || image >= BombImages) return;
+    QGraphicsPixmapItem* item = d->bombs[size_t(player)][size_t(image)];
+    BombShown& shown = d->bombShown[size_t(player)][size_t(image)];
+    shown = BombShown{-1, place.size()};
     item->setPixmap(d->bombPicture(shown));
-    item->setPos(b.x, b.y);
+    item->setPos(place.topLeft());
     item->show();
     raise(item);
     showOpenHand();
@@ -1031,7 +457,7 @@ QAbstractAnimation* BoardScene::burstBomb(int image, int player, int frameMs) {
     frames->setDuration(frameMs * timings::BombBurstFrames);
     BombShown* shown = &d->bombShown[size_t(player)][size_t(image)];
     connect(frames, &QVariantAnimation::valueChanged, this, [this, item, shown](const QVariant& v) {
-        shown->frame = std::clamp(v.toInt(), 0, 3);
+        shown->frame = std::clamp(v.toInt(), 0, BurstFrames - 1);
         item->setPixmap(d->bombPicture(*shown));
     });
     connect(frames, &QAbstractAnimation::finished, this, [this, item, shown] {
@@ -1041,17 +467,13 @@ QAbstractAnimation* BoardScene::burstBomb(int image, int player, int frameMs) {
     });
     item->show();
     frames->start(QAbstractAnimation::DeleteWhenStopped);
+    d->animations->add(frames);
     return frames;
 }
 
 // ---- the end button's countdown ----
 
-void BoardScene::showWaitPanel(const QString& text) {
-    d->waitText->setText(text);
-    const QRectF r = d->waitText->boundingRect();
-    d->waitText->setPos((WaitPanelSize.width() - r.width()) / 2, (WaitPanelSize.height() - r.height()) / 2);
-    d->wait->show();
-}
+void BoardScene::showWaitPanel(const QString& text) { d->wait->show(text); }
 
 void BoardScene::hideWaitPanel() { d->wait->hide(); }
 
@@ -1077,88 +499,28 @@ void BoardScene::hidePlayerLabels() {
 // ---- study aids ----
 
 void BoardScene::setOpponentHandOpen(bool open) {
-    d->opponentOpen = open;
     for (CardItem* c : d->cards) c->setSmallOpen(open);
-    showOpenHand();
+    d->aids->setHandOpen(open);
 }
 
-// The band of the open upper hand shows the cards drawn small (the upper hand) and the upper
-// player's bomb cards, in the hand's order (its two rows, left to right), each at 36 x 55.
-void BoardScene::showOpenHand() {
-    d->openHandShown.clear();
-    if (!d->opponentOpen) {
-        d->openHand->hide();
-        return;
-    }
-    struct InHand {
-        QPointF at;
-        int card;
-        QPixmap face;
-    };
-    std::vector<InHand> hand;
-    for (int c = 0; c < CardCount; ++c) {
-        const CardItem* item = d->cards[size_t(c)];
-        if (item->isVisible() && item->cardSize() == QSize(size::SmallCardW, size::SmallCardH))
-            hand.push_back({item->pos(), c, d->cell(Items::faceImage(c))});
-    }
-    std::stable_sort(hand.begin(), hand.end(), [](const InHand& a, const InHand& b) {
-        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
-    });
-    for (int i = 0; i < d->upperBombCards; ++i) hand.push_back({QPointF(), -1, d->pics().bombCard});
-    for (size_t i = 0; i < d->openHandCards.size(); ++i) {
-        QGraphicsPixmapItem* item = d->openHandCards[i];
-        item->setVisible(i < hand.size());
-        if (i >= hand.size()) continue;
-        QPixmap face = hand[i].face;
-        if (face.deviceIndependentSize() != QSizeF(size::CardW, size::CardH) && !face.isNull()) {
-            const qreal s = face.devicePixelRatio();
-            face = face.scaled(qRound(size::CardW * s), qRound(size::CardH * s), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            face.setDevicePixelRatio(s);
-        }
-        item->setPixmap(face);
-        d->openHandShown.emplace_back(hand[i].card, item->sceneBoundingRect());
-    }
-    d->openHand->setVisible(!hand.empty());
-}
-
-std::vector<std::pair<int, QRectF>> BoardScene::openHand() const { return d->openHandShown; }
+std::vector<std::pair<int, QRectF>> BoardScene::openHand() const { return d->aids->openHand(); }
 
 void BoardScene::setUpperBombCards(int count) {
     count = std::clamp(count, 0, BombImages);
-    if (count == d->upperBombCards) return;
-    d->upperBombCards = count;
+    if (count == d->aids->upperBombCards()) return;
+    d->aids->setUpperBombCards(count);
     showOpenHand();
 }
 
-QRectF BoardScene::nextDeckCardRect() const { return d->peek->isVisible() ? d->peek->sceneBoundingRect() : QRectF(); }
+QRectF BoardScene::nextDeckCardRect() const { return d->aids->nextDeckCardRect(); }
+void BoardScene::setNextDeckCard(int card) { d->aids->setNextDeckCard(card); }
+int BoardScene::nextDeckCard() const { return d->aids->nextDeckCard(); }
 
-void BoardScene::setNextDeckCard(int card) {
-    d->peekCard = card >= 0 && card < CardCount ? card : -1;
-    if (d->peekCard < 0) {
-        d->peek->hide();
-        return;
-    }
-    d->peek->setPixmap(d->cell(Items::faceImage(d->peekCard)));
-    d->peek->show();
-}
+void BoardScene::setResultNote(const QString& text) { d->result->setNote(text); }
+QString BoardScene::resultNote() const { return d->result->note(); }
 
-int BoardScene::nextDeckCard() const { return d->peek->isVisible() ? d->peekCard : -1; }
-
-void BoardScene::setResultNote(const QString& text) {
-    d->resultNote->setText(text);
-    d->resultNote->setPos((306 - d->resultNote->boundingRect().width()) / 2, 140);
-}
-
-QString BoardScene::resultNote() const { return d->resultNote->text(); }
-
-void BoardScene::setNotice(const QString& text) {
-    d->noticeText->setText(text);
-    const QRectF r = d->noticeText->boundingRect();
-    d->noticeText->setPos((340 - r.width()) / 2, (26 - r.height()) / 2);
-    d->notice->setVisible(!text.isEmpty());
-}
-
-QString BoardScene::notice() const { return d->notice->isVisible() ? d->noticeText->text() : QString(); }
+void BoardScene::setNotice(const QString& text) { d->notice->setText(text); }
+QString BoardScene::notice() const { return d->notice->text(); }
 
 void BoardScene::setMenuButtonsVisible(bool visible) {
     for (QGraphicsProxyWidget* b : d->menuButtons) b->setVisible(visible);
@@ -1172,112 +534,13 @@ int UpperBombCards(const HandState& s) {
     return int(std::count(s.View.BombTag[1].begin(), s.View.BombTag[1].end(), int16_t(1)));
 }
 
-// ---- the engine's state at once ----
-
-void BoardScene::snapTo(const HandState& s) {
-    // Cards: where the state puts them, stacked as they were laid: a pile on the table and a
-    // captured column grow to the right and down, so the card further along lies on top; the
-    // deck grows to the left and up, card by card of the deal.
-    std::array<int, CardCount> rank{};
-    for (int c = 0; c < CardCount; ++c) {
-        const CardState& k = s.Cards[size_t(c)];
-        // A flipped bonus card waiting beside the deck lies over the table's cards.
-        const bool waiting = k.Place == OnTable && k.Slot < 0;
-        rank[size_t(c)] = waiting ? 1000 + int(k.X) : k.Place == OnTable ? int(k.Y) : k.Place >= CapturedBase ? int(k.X) : 0;
-    }
-    for (int i = s.Round.DeckTop; i < s.Round.DeckEnd; ++i) {
-        const int c = s.Round.Deck[size_t(i)];
-        if (c >= 0 && c < CardCount) rank[size_t(c)] = i;
-    }
-    std::array<int, CardCount> order{};
-    for (int c = 0; c < CardCount; ++c) order[size_t(c)] = c;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
-    d->topZ = ZCards;
-    for (int c : order) {
-        CardItem* item = d->cards[size_t(c)];
-        const CardPicture& pic = s.View.Pictures[size_t(c)];
-        item->setPos(s.Cards[size_t(c)].X, s.Cards[size_t(c)].Y);
-        item->setCardSize(pic.W, pic.H);
-        item->setFaceUp(pic.Face);
-        d->markOf[size_t(c)] = pic.PpeokMark == 0 || pic.PpeokMark == 1 ? pic.PpeokMark : -1;
-        item->setMark(d->markOf[size_t(c)] >= 0 ? d->pics().ppeokMark[d->markOf[size_t(c)]] : QPixmap());
-        item->setVisible(pic.Visible);
-        raise(item);
-    }
-    for (int p = 0; p < 2; ++p)
-        for (int i = 0; i < BombImages; ++i) {
-            QGraphicsPixmapItem* b = d->bombs[size_t(p)][size_t(i)];
-            b->setVisible(s.View.BombVisible[size_t(p)][size_t(i)]);
-            if (p == 0 && b->isVisible()) {
-                const Point16 pos = s.Boards[0].HandPos[size_t(9 - i)];
-                b->setPos(pos.x, pos.y);
-            }
-        }
-    // Labels.
-    for (int p = 0; p < 2; ++p) {
-        const PlayerLabels& l = s.View.Labels[size_t(p)];
-        const PlayerState& pl = s.Players[size_t(p)];
-        auto show = [&](LabelId id, const QString& text, bool visible) {
-            LabelItem* item = d->label(id, p);
-            item->setTextKeepingPlace(text);
-            item->setVisible(visible);
-        };
-        show(LabelId::Nick, pl.Nick, l.PanelShown);
-        d->labels[size_t(LabelId::Nick)][size_t(p + 1)]->setAt(place::PanelX, p == 0 ? place::NickY0 : place::NickY1);
-        d->voiceOf[p] = pl.Voice == QLatin1Char('M') ? 0 : 1;
-        d->voiceIcons[size_t(p)]->setPixmap(d->pics().voiceIcon[d->voiceOf[p]]);
-        d->voiceIcons[size_t(p)]->setVisible(l.PanelShown);
-        d->label(LabelId::Money, p)->setAt(place::PanelX, p == 0 ? place::MoneyY0 : place::MoneyY1);
-        d->label(LabelId::Record, p)->setAt(place::PanelX, p == 0 ? place::RecordY0 : place::RecordY1);
-        show(LabelId::Money, l.PanelShown ? MoneyLabelText(l) : QString(), l.PanelShown);
-        show(LabelId::Record, l.PanelShown ? RecordLabelText(l) : QString(), l.PanelShown);
-        auto counter = [&](LabelId id, int16_t value) { show(id, value >= 1 ? QString::number(value) : QString(), true); };
-        counter(LabelId::Points, l.Points);
-        counter(LabelId::Go, l.Go);
-        counter(LabelId::Shake, l.Shake);
-        counter(LabelId::Ppeok, l.Ppeok);
-        LabelItem* pi = d->label(LabelId::PiCount, p);
-        pi->setAt(l.PiX, l.PiY);
-        show(LabelId::PiCount, l.PiValue > 0 ? QString::number(l.PiValue) : QString(), l.PiVisible);
-    }
-    d->label(LabelId::StakeInfo, -1)->setTextKeepingPlace(s.View.Labels[0].PanelShown ? StakeInfoText(s.Round) : QString());
-    d->label(LabelId::MissionTitle, -1)->setTextKeepingPlace(s.View.MissionTitle);
-    d->leader->setPos(place::LeaderX, s.TopLeads == 1 ? place::LeaderY1 : place::LeaderY0);
-    // Panels and sprites.
-    d->flash->setVisible(s.View.FlashShown);
-    d->effect->hide();
-    showShuffle(s.View.Shuffle);
-    if (s.View.CommonPanel == 0) showCommonPanel(act::CommonPanel{});
-    d->resultTitle->setText(ResultTitleText(s));
-    d->resultTitle->setPos((306 - d->resultTitle->boundingRect().width()) / 2, 10);
-    d->resultBody->setLines(ResultBodyText(s));
-    showResultPanel(s.View.ResultShown);
-    // The mission panel: its cards and rate once shown in this hand, else its idle picture.
-    const bool missionShown = s.View.Mission == MissionTag::Shown && s.Round.MissionNo >= 0 && s.Round.MissionNo < MissionCount;
-    showMissionFrame(missionShown ? 5 : 6);
-    if (missionShown) {
-        const Mission& m = Missions()[size_t(s.Round.MissionNo)];
-        act::MissionShow show;
-        show.rate = m.Rate;
-        int16_t cards[5];
-        show.count = int8_t(MissionCards(m, cards, 5));
-        for (int i = 0; i < show.count; ++i) show.cards[size_t(i)] = cards[i];
-        showMission(show);
-    }
-    for (int i = 0; i < 2; ++i) d->missionMarks[i]->setVisible(s.View.ResultMark == i);
-    d->missionBox->setVisible(!s.View.MissionHidden);
-    d->emblem->setVisible(s.View.OpenSpriteShown);
-    d->upperBombCards = UpperBombCards(s);
-    showOpenHand();
-}
-
 // ---- what the board shows now ----
 
 CardItem* BoardScene::card(int c) const { return c >= 0 && c < CardCount ? d->cards[size_t(c)] : nullptr; }
 
 QString BoardScene::labelText(LabelId id, int player) const {
-    if (id == LabelId::ResultTitle) return d->resultTitle->text();
-    if (id == LabelId::ResultText) return d->resultBody->toPlainText();
+    if (id == LabelId::ResultTitle) return d->result->title();
+    if (id == LabelId::ResultText) return d->result->body();
     const LabelItem* l = d->label(id, player);
     return l ? l->text() : QString();
 }
@@ -1293,8 +556,8 @@ bool BoardScene::commonPanelVisible() const { return d->common->isVisible(); }
 bool BoardScene::effectVisible() const { return d->effect->isVisible(); }
 int BoardScene::effectShown() const { return d->effect->isVisible() ? d->effectPicture : -1; }
 bool BoardScene::emblemVisible() const { return d->emblem->isVisible(); }
-bool BoardScene::missionBoxVisible() const { return d->missionBox->isVisible(); }
-QPointF BoardScene::replayAgainPos() const { return d->again->sceneBoundingRect().center(); }
+bool BoardScene::missionBoxVisible() const { return d->mission->isVisible(); }
+QPointF BoardScene::replayAgainPos() const { return d->result->againPos(); }
 QPointF BoardScene::resultPanelPos() const { return d->result->pos(); }
 QPointF BoardScene::emblemPos() const { return d->emblem->pos(); }
 

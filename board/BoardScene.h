@@ -1,9 +1,11 @@
 #pragma once
 // The board: a fixed 800 x 575 scene holding one item per card, the bomb pictures, the effect
 // sprites, the players' labels and counters, the mission, shuffle and common boxes, the result
-// panel, the menu buttons and the wait panel of the end button. Typed methods change what it
-// shows; during a replay only the timeline player calls them, and snapTo() sets everything from
-// the engine's state at once.
+// panel, the menu buttons and the wait panel of the end button. Typed methods with plain
+// arguments change what it shows; during a replay only the timeline player calls them, and
+// snapTo() sets everything from the engine's state at once. The scene is the face of the board's
+// parts: its pictures (BoardPictures.h), its items (CardItem.h, BoardItems.h, EffectSprite.h), its
+// panels (BoardPanels.h), its places and sizes (BoardLayout.h) and the snap (BoardSnap.cpp).
 
 #include "records/AppConfig.h"
 #include "model/HandState.h"
@@ -12,8 +14,12 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QRect>
 #include <memory>
+#include <optional>
+#include <span>
 
+class AnimationCounter;
 class QAbstractAnimation;
 class QGraphicsProxyWidget;
 class CardItem;
@@ -56,24 +62,39 @@ public:
     void showShuffle(int picture); // 1 or 2; 0 hides
     void placeCard(int card, int x, int y, bool faceDown);
     void showCardFace(int card);
-    // A card glides from one place to another in `ms` (0: at once) and takes its size, face and
-    // flash on arrival. Returns the running animation, or null when it is done already.
-    QAbstractAnimation* moveCard(const act::MoveCard& move, int ms);
-    QAbstractAnimation* dealGroup(const act::DealGroup& group, int ms);
+    // A card glides from `from` to `to` in `ms` (0: at once) and on arrival takes `size`, its
+    // face when `faceUp` and the landing flash when `flash`. A move that goes nowhere only
+    // brings the card to the front. Returns the running glide, or null when it is done already.
+    QAbstractAnimation* moveCard(int card, QPoint from, QPoint to, QSize size, bool faceUp, bool flash, int ms);
+    // Cards glide together from where they lie to their places in `ms` (0: at once) and on
+    // arrival take `size`, face up or down. True while they glide.
+    bool dealCards(std::span<const int16_t> cards, std::span<const QPoint> places, QSize size, bool faceUp, int ms);
     void hideFlash();
     void markPpeok(int card, int player);
-    void showEffect(const act::Effect& effect);
+    // Effect picture `picture` (a go count or an EffectPicture) over `place`: over a card
+    // (`overCard`), beside the hand (a go count), or one of the pictures of what ends a turn
+    // (`ofTurn`).
+    void showEffect(int picture, QRect place, bool overCard, bool ofTurn);
     void hideEffect();
-    void setLabel(const act::Label& label);
+    // A label's text and visibility, moved to `at` when given. The result panel's title and text
+    // are labels of the board (player -1).
+    void setLabel(LabelId id, int player, const QString& text, bool visible, std::optional<QPoint> at = std::nullopt);
+    // The voice icon beside a player's nickname.
+    void showVoiceIcon(int player, bool male);
     void showResultPanel(bool visible);
-    void showCommonPanel(const act::CommonPanel& box);
+    void showCommonPanel(CommonBox box, std::span<const int16_t> cards);
     void showMissionFrame(int frame);
-    void showMission(const act::MissionShow& mission);
+    void showMission(int rate, std::span<const int16_t> cards);
     void showMissionMark(MissionMarkKind mark);
-    void placeBombMarker(const act::BombMarker& marker);
+    void placeBombMarker(int image, int player, QRect place);
     void hideBomb(int image, int player);
     // Player 0's bomb picture bursts, frame by frame, and is hidden at the end.
     QAbstractAnimation* burstBomb(int image, int player, int frameMs);
+
+    // The owner of the running animations: it says allFinished() once the last one has ended.
+    AnimationCounter* animations() const;
+    // Stops every running animation where it is.
+    void stopAnimations();
 
     // ---- the end button's countdown ----
     void showWaitPanel(const QString& text);
@@ -151,4 +172,7 @@ private:
     void raise(QGraphicsItem* item);
     void showPictures();
     void showOpenHand();
+    void snapCards(const HandState& s);
+    void snapLabels(const HandState& s);
+    void snapPanels(const HandState& s);
 };

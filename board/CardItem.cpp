@@ -1,6 +1,7 @@
 #include "board/CardItem.h"
 
 #include <QPainter>
+#include <QPropertyAnimation>
 
 CardItem::CardItem(const QPixmap& face, const QPixmap& back, QGraphicsItem* parent)
     : QGraphicsObject(parent), face_(face), back_(back) {
@@ -45,4 +46,25 @@ void CardItem::setSmallOpen(bool open) {
     if (open == smallOpen_) return;
     smallOpen_ = open;
     update();
+}
+
+QAbstractAnimation* CardItem::glideTo(QPointF to, int ms, QEasingCurve::Type curve, std::optional<QPointF> from) {
+    stopGlide();
+    if (ms <= 0) {
+        setPos(to);
+        return nullptr;
+    }
+    auto* glide = new QPropertyAnimation(this, "pos", this);
+    if (from) glide->setStartValue(*from);
+    glide->setEndValue(to);
+    glide->setDuration(ms);
+    glide->setEasingCurve(curve);
+    glide_ = glide;
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    return glide;
+}
+
+void CardItem::stopGlide() {
+    if (glide_) glide_->stop(); // deletes itself
+    glide_ = nullptr;
 }

@@ -1,17 +1,17 @@
 #pragma once
 // Plays the actions of a timeline step on the board, one after another: card glides and the
 // deal's groups as animations on the display's frame clock, pauses and sound waits as
-// single-shot timers. It moves on from an action only when that action is over, and says
-// finished() once the step's last action is.
+// single-shot timers. It moves on from an action only when that action is over (the scene's
+// animations all finished, or the timer's wait done), and says finished() once the step's last
+// action is. It is the one reader of the timeline's actions: each becomes calls of the scene's
+// typed methods.
 
 #include "replay/Timeline.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <vector>
 
-class QAbstractAnimation;
 class BoardScene;
 class SoundBank;
 
@@ -33,7 +33,7 @@ public:
     void stop();
     bool busy() const { return busy_; }
     // Whether a card glide, a deal group or a burst is running now.
-    bool animating() const { return !animation_.isNull(); }
+    bool animating() const;
 
 signals:
     void finished();
@@ -44,10 +44,10 @@ signals:
 private:
     // Performs actions until one has to be waited for; returns when it must wait or is done.
     void run();
-    // Shows one action; returns the milliseconds to wait after it (0: none), or -1 when an
-    // animation was started and its end is waited for.
+    // Shows one action; returns the milliseconds to wait after it (0: none), or -1 when
+    // animations were started and the end of the last of them is waited for.
     int show(const Action& a);
-    void waitFor(QAbstractAnimation* animation);
+    void animationsFinished();
     int wait(int naturalMs);
     void resume();
 
@@ -60,7 +60,7 @@ private:
     bool busy_ = false;
     bool running_ = false; // inside run(): resume() only marks the wait as over
     QTimer wait_;
-    QPointer<QAbstractAnimation> animation_;
+    bool waitingAnimations_ = false; // for the scene's animations to say they all finished
     // What an effect picture waits for before it is hidden.
     bool hideEffectAfterWait_ = false;
     int natural_ = 0; // the real-pace wait of the action shown last

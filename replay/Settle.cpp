@@ -3,6 +3,7 @@
 // losses and money.
 #include "replay/Replay.h"
 
+#include "scoring/MissionDisplay.h"
 #include "scoring/Scoring.h"
 
 // The first completion of a set in the hand is announced in the player's voice.
@@ -41,18 +42,11 @@ void Replay::ShowMission() {
         if (recording()) record(act::MissionFrame{int8_t(f)});
         Pause(timing::MissionFrame);
     }
-    const int no = s.Round.MissionNo;
-    if (no >= 0 && no < MissionCount) {
-        const Mission& m = Missions()[size_t(no)];
-        s.View.MissionTitle = QStringLiteral("승리시 [") + QString::number(m.Rate) + QStringLiteral("배] 획득~");
+    if (const std::optional<MissionDisplay> shown = MissionDisplayOf(s.Round.MissionNo)) {
+        s.View.MissionTitle = shown->title;
         if (recording()) {
             SetLabel(LabelId::MissionTitle, -1, s.View.MissionTitle);
-            act::MissionShow show;
-            show.rate = m.Rate;
-            int16_t cards[5];
-            show.count = int8_t(MissionCards(m, cards, 5));
-            for (int i = 0; i < show.count; ++i) show.cards[size_t(i)] = cards[i];
-            record(show);
+            record(act::MissionShow{shown->rate, shown->count, shown->cards});
         }
     }
     s.View.Mission = MissionTag::Shown;

@@ -1,40 +1,24 @@
 // The board playing whole hands: after every move the cards lie where the engine's state puts
 // them, the result panel shows the settlement's texts, its close button and the end button bring
 // the board back to the idle emblem, and renders show the cards as a player sees them.
+#include "board/Animations.h"
 #include "board/BoardScene.h"
 #include "board/CardItem.h"
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
 #include "play/Generator.h"
+#include "replay/Session.h"
 #include "scoring/Scoring.h"
+#include "tests/board/BoardCompare.h"
 #include "tests/board/BoardFixture.h"
 
+#include <QAbstractAnimation>
 #include <QGraphicsSceneMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-// Where the board differs from the engine's state, or an empty text.
-QString difference(const BoardScene& board, const HandState& s) {
-    for (int c = 0; c < CardCount; ++c) {
-        const CardItem* item = board.card(c);
-        const CardPicture& pic = s.View.Pictures[size_t(c)];
-        if (item->isVisible() != pic.Visible) return QStringLiteral("card %1 visible %2").arg(c).arg(item->isVisible());
-        if (!pic.Visible) continue;
-        const QPointF at(s.Cards[size_t(c)].X, s.Cards[size_t(c)].Y);
-        if (item->pos() != at)
-            return QStringLiteral("card %1 at %2,%3 instead of %4,%5").arg(c).arg(item->pos().x()).arg(item->pos().y()).arg(at.x()).arg(at.y());
-        if (item->cardSize() != QSize(pic.W, pic.H)) return QStringLiteral("card %1 size").arg(c);
-        if (item->faceUp() != pic.Face) return QStringLiteral("card %1 face %2").arg(c).arg(item->faceUp());
-    }
-    for (int p = 0; p < 2; ++p) {
-        const int16_t points = s.View.Labels[size_t(p)].Points;
-        if (board.labelText(LabelId::Points, p) != (points >= 1 ? QString::number(points) : QString()))
-            return QStringLiteral("points of player %1").arg(p);
-    }
-    return {};
-}
 
 // Sends a press and a release at a scene point, as a click of the left button does.
 void click(BoardScene& board, QPointF at) {
@@ -59,6 +43,8 @@ private slots:
     void endButton_data();
     void endButton();
     void rendersDealAsDealt();
+    void missionBoxSnapsAsPlayed();
+    void cardsGlideAndFinishOnce();
 };
 
 void TstBoard::wholeHandsFollowTheEngine_data() {
@@ -80,7 +66,7 @@ void TstBoard::wholeHandsFollowTheEngine() {
         replay.setTimeScale(0);
         QStringList faults;
         connect(&replay, &ReplayController::movePlayed, this, [&](int move) {
-            const QString diff = difference(board, replay.session().state());
+            const QString diff = boardcompare::differencesFromState(board, replay.session().state());
             if (!diff.isEmpty()) faults << QStringLiteral("move %1: %2").arg(move).arg(diff);
         });
         QSignalSpy settled(&replay, &ReplayController::settled);
@@ -221,6 +207,89 @@ void TstBoard::rendersDealAsDealt() {
                 QCOMPARE(item->cardSize(), QSize(36, 55));
                 QVERIFY(img2.pixel(int(item->pos().x()) + 2, int(item->pos().y()) + 52) != board.boardPicture().pixel(int(item->pos().x()) + 2, int(item->pos().y()) + 52));
             }
+}
+
+// The mission box set at once from the engine's state draws what playing the hand drew: the
+// mission's cards and rate once it opened, and the mark of the settlement.
+void TstBoard::missionBoxSnapsAsPlayed() {
+    RecordGenerator gen(5150);
+    const QRect box(588, 137, 210, 115);
+    int hands = 0;
+    for (int tries = 0; tries < 200 && hands < 3; ++tries) {
+        const GeneratedHand h = gen.next(tries % 4);
+        ReplaySession probe;
+        probe.load(h.record);
+        if (probe.state().Round.MissionNo < 0) continue;
+        ++hands;
+        BoardScene played(gameFolders()), snapped(gameFolders());
+        ReplayController replay(&played, nullptr);
+        replay.setTimeScale(0);
+        QStringList faults;
+        int compared = 0;
+        connect(&replay, &ReplayController::movePlayed, this, [&](int move) {
+            if (move != 0 && !replay.session().settled()) return; // the first move opens it; the end marks it
+            snapped.snapTo(replay.session().state());
+            ++compared;
+            if (render(played).copy(box) != render(snapped).copy(box)) faults << QStringLiteral("hand %1 move %2").arg(hands).arg(move);
+        });
+        QSignalSpy settled(&replay, &ReplayController::settled);
+        replay.start(h.record);
+        QVERIFY(settled.wait(10000));
+        QVERIFY(compared >= 2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    QCOMPARE(hands, 3);
+}
+
+// A card glides itself: a new glide stops the one still running, where it is, and the board's
+// animations say "all finished" once, when the last glide or burst has ended; a deal's cards
+// arrive together.
+void TstBoard::cardsGlideAndFinishOnce() {
+    BoardScene board(gameFolders());
+    QSignalSpy finished(board.animations(), &AnimationCounter::allFinished);
+    board.placeCard(3, 100, 300, true);
+    const QPointer<QAbstractAnimation> first = board.moveCard(3, QPoint(100, 300), QPoint(400, 300), QSize(36, 55), false, false, 2000);
+    QVERIFY(first);
+    QTRY_VERIFY_WITH_TIMEOUT(board.card(3)->pos().x() > 100, 5000);
+    const QPointer<QAbstractAnimation> second = board.moveCard(3, QPoint(200, 100), QPoint(250, 100), QSize(36, 55), true, false, 150);
+    QVERIFY(second);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, 5000); // stopped by the second glide and gone
+    board.placeBombMarker(0, 0, QRect(450, 470, 36, 55));
+    QVERIFY(board.burstBomb(0, 0, 60));
+    QCOMPARE(board.animations()->running(), 2);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(board.card(3)->pos(), QPointF(250, 100));
+    QVERIFY(board.card(3)->faceUp()); // the second glide's arrival, not the first's
+    QCOMPARE(board.animations()->running(), 0);
+    QCOMPARE(finished.count(), 1);
+
+    // Five cards of a deal: each glides itself; all take their size and face as the last arrives.
+    const int16_t cards[] = {10, 11, 12, 13, 14};
+    const QPoint places[] = {{100, 400}, {140, 400}, {180, 400}, {220, 400}, {260, 400}};
+    for (int16_t c : cards) board.placeCard(c, 280, 250, true);
+    QVERIFY(board.dealCards(cards, places, QSize(15, 23), true, 120));
+    QCOMPARE(board.animations()->running(), 5);
+    QVERIFY(board.card(10)->gliding());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 2); // said once for the glides before
+    for (int i = 0; i < 5; ++i) {
+        const CardItem* c = board.card(cards[i]);
+        QCOMPARE(c->pos(), QPointF(places[i]));
+        QCOMPARE(c->cardSize(), QSize(15, 23));
+        QVERIFY(c->faceUp() && !c->gliding());
+    }
+    // Stopped, a glide leaves its card where it is and nothing is said for it: the next saying is
+    // for the glide after it.
+    QVERIFY(board.moveCard(10, QPoint(100, 400), QPoint(500, 400), QSize(36, 55), false, false, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(board.card(10)->pos().x() > 100, 5000);
+    board.stopAnimations();
+    const QPointF stoppedAt = board.card(10)->pos();
+    QVERIFY(stoppedAt.x() < 500);
+    QCOMPARE(board.animations()->running(), 0);
+    QVERIFY(board.moveCard(11, QPoint(140, 400), QPoint(140, 200), QSize(36, 55), false, false, 100));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 3);
+    QCOMPARE(board.card(10)->pos(), stoppedAt);
 }
 
 QTEST_MAIN(TstBoard)

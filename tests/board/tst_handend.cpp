@@ -103,7 +103,7 @@ void TstHandEnd::turnPictureDrawn() {
         QCOMPARE(picture.size(), QSize(130, 90));
         QCOMPARE(QImage(zivi::art::DoubleSizeName(c.name)).size(), QSize(260, 180));
         const QImage bare = render(board);
-        board.showEffect(act::Effect{int16_t(c.picture), 0, -1, 232, 228, 130, 90, 0.5, true});
+        board.showEffect(int(c.picture), QRect(232, 228, 130, 90), false, true);
         QCOMPARE(board.effectShown(), int(c.picture));
         const QImage shown = render(board);
         int drawn = 0, keyed = 0, kept = 0;

@@ -7,6 +7,7 @@
 #include "board/ReplayController.h"
 #include "board/TimelinePlayer.h"
 #include "play/Generator.h"
+#include "tests/board/BoardCompare.h"
 #include "tests/board/BoardFixture.h"
 
 #include <QApplication>
@@ -23,51 +24,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-namespace {
-
-// Everything a player sees of the board, as text; `s` tells which cards form one pile.
-QStringList seen(const BoardScene& b, const HandState& s) {
-    // A pile: the deck, a table slot, the waiting bonus cards, a captured column.
-    auto pile = [&](int c) {
-        const CardState& k = s.Cards[size_t(c)];
-        if (k.Place == InDeck) return 1000;
-        if (k.Place == OnTable) return 2000 + k.Slot;
-        if (k.Place >= CapturedBase) return 3000 + 10 * k.Place + k.Kind;
-        return -c; // a card in a hand lies alone
-    };
-    QStringList out;
-    for (int c = 0; c < CardCount; ++c) {
-        const CardItem* item = b.card(c);
-        if (!item->isVisible()) continue;
-        out << QStringLiteral("card %1 %2,%3 %4x%5 %6%7")
-                   .arg(c)
-                   .arg(item->pos().x())
-                   .arg(item->pos().y())
-                   .arg(item->cardSize().width())
-                   .arg(item->cardSize().height())
-                   .arg(item->faceUp() ? QStringLiteral("up") : QStringLiteral("down"))
-                   .arg(item->marked() ? QStringLiteral(" marked") : QString());
-    }
-    // Of two visible cards of one pile that overlap, the same one lies on top.
-    for (int a = 0; a < CardCount; ++a)
-        for (int c = a + 1; c < CardCount; ++c) {
-            const CardItem *x = b.card(a), *y = b.card(c);
-            if (pile(a) != pile(c)) continue;
-            if (!x->isVisible() || !y->isVisible() || !x->sceneBoundingRect().intersects(y->sceneBoundingRect())) continue;
-            out << QStringLiteral("%1 %2 %3").arg(a).arg(x->zValue() > y->zValue() ? QStringLiteral("over") : QStringLiteral("under")).arg(c);
-        }
-    for (int p = -1; p <= 1; ++p)
-        for (int id = 0; id < LabelIdCount; ++id) {
-            if (id == int(LabelId::ResultTitle) || id == int(LabelId::ResultText)) continue;
-            if (!b.labelVisible(LabelId(id), p) || b.labelText(LabelId(id), p).isEmpty()) continue;
-            out << QStringLiteral("label %1 p%2 %3").arg(id).arg(p).arg(b.labelText(LabelId(id), p));
-        }
-    if (b.resultPanelVisible())
-        out << QStringLiteral("result ") + b.labelText(LabelId::ResultTitle, -1) + QLatin1Char('|') + b.labelText(LabelId::ResultText, -1);
-    return out;
-}
-
-} // namespace
+using boardcompare::seen;
 
 class TstNavigation : public QObject {
     Q_OBJECT
@@ -114,13 +71,9 @@ void TstNavigation::seekShowsWhatPlayingShowed() {
             nav.seek(move);
             QCOMPARE(nav.session().movesPerformed(), move);
             const QStringList now = seen(board, nav.session().state());
-            if (now != after[size_t(move)]) {
-                for (const QString& line : now)
-                    if (!after[size_t(move)].contains(line)) qWarning("seek only: %s", qPrintable(line));
-                for (const QString& line : after[size_t(move)])
-                    if (!now.contains(line)) qWarning("played only: %s", qPrintable(line));
-                QFAIL(qPrintable(QStringLiteral("hand %1, move %2").arg(hand).arg(move)));
-            }
+            if (const QString diff = boardcompare::differences(now, after[size_t(move)], QStringLiteral("seek"), QStringLiteral("played"));
+                !diff.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("hand %1, move %2:\n").arg(hand).arg(move) + diff));
             ++checked;
         }
     }

@@ -3,6 +3,7 @@
 #include "play/Generator.h"
 #include "records/RecordFile.h"
 #include "replay/Session.h"
+#include "tests/board/BoardCompare.h"
 #include "tests/board/BoardFixture.h"
 
 #include <QImageReader>
@@ -94,21 +95,7 @@ void TstPicture::pngIsTheBoardAfterNMoves() {
     QCOMPARE(bad.exitCode(), 2);
 }
 
-namespace {
-
-// How far two pictures of the same size lie apart, on average per colour channel.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * x.width() * x.height());
-}
-
-} // namespace
+using boardcompare::meanDifference;
 
 // zivi-cli gif: an animation that ends on the board the hand ends with, small enough to send.
 void TstPicture::gifPlaysTheHand() {

@@ -9,6 +9,7 @@
 #include "play/Generator.h"
 #include "replay/Session.h"
 #include "art/ArtNames.h"
+#include "tests/board/BoardCompare.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
@@ -24,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+
+using boardcompare::itemPlaces;
+using boardcompare::meanDifference;
 
 namespace {
 
@@ -52,23 +56,6 @@ QImage render(BoardScene& board, qreal scale) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     board.render(&p, QRectF(img.rect()), QRectF(0, 0, BoardScene::Width, BoardScene::Height));
     return img;
-}
-
-// Mean difference per colour channel of two pictures of one size, over the pixels where `mask`
-// (of that size) is not `key` (all of them with key 0).
-double difference(const QImage& a, const QImage& b, const QImage& mask = {}, QRgb key = 0) {
-    if (a.size() != b.size() || a.isNull()) return 255;
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (key && (mask.pixel(x, y) | 0xff000000u) == (key | 0xff000000u)) continue;
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum +=
-                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            ++n;
-        }
-    return n ? sum / (3.0 * n) : 255;
 }
 
 // A board state: the idle board, a hand two moves in, or a settled hand.
@@ -101,22 +88,6 @@ int handCard(const BoardScene& board, const HandState& s) {
 QImage sheetCell(const QImage& sheet, int image) {
     const int w = sheet.width() / 15, h = sheet.height() / 4;
     return sheet.copy(((image - 1) % 15) * w, ((image - 1) / 15) * h, w, h);
-}
-
-// Where every item lies on the board, as text.
-QStringList layout(const BoardScene& board) {
-    QStringList out;
-    for (const QGraphicsItem* item : board.items(Qt::AscendingOrder)) {
-        const QRectF r = item->sceneBoundingRect();
-        out << QStringLiteral("%1,%2 %3x%4 z%5 %6")
-                   .arg(r.x())
-                   .arg(r.y())
-                   .arg(r.width())
-                   .arg(r.height())
-                   .arg(item->zValue())
-                   .arg(item->isVisible());
-    }
-    return out;
 }
 
 // A copy of the game folder's pictures in `dir`/images/, with or without the double-size set.
@@ -219,8 +190,8 @@ void TstSharpBoard::sharpAtScaleTwo() {
     const QImage sharp = two.copy(part2);
     const QImage magnified =
         one.copy(part).scaled(part.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const double toSharp = difference(shown, sharp, sharp, key),
-                 toMagnified = difference(shown, magnified, sharp, key);
+    const double toSharp = meanDifference(shown, sharp, sharp, key),
+                 toMagnified = meanDifference(shown, magnified, sharp, key);
     // Drawn 1:1 from the double-size picture; a magnified picture would be well off it.
     QVERIFY2(toSharp < 0.2 && toMagnified > 1.0,
              qPrintable(QStringLiteral("to the double-size picture %1, to the magnified one %2")
@@ -281,20 +252,11 @@ void TstSharpBoard::crossingBackDrawsAsBefore() {
 void TstSharpBoard::switchingMovesNothing() {
     BoardScene board(gameFolders());
     setUp(board, Settled);
-    act::CommonPanel shake;
-    shake.box = CommonBox::Shake;
-    shake.count = 3;
-    shake.cards = {{8, 9, 10, -1, -1}};
-    board.showCommonPanel(shake);
+    const int16_t shaken[] = {8, 9, 10};
+    board.showCommonPanel(CommonBox::Shake, shaken);
     board.setNextDeckCard(5);
-    board.placeBombMarker(act::BombMarker{0, 0, 400, 470, 36, 55});
-    act::Effect go;
-    go.picture = 3;
-    go.x = 200;
-    go.y = 200;
-    go.w = 130;
-    go.h = 90;
-    board.showEffect(go);
+    board.placeBombMarker(0, 0, QRect(400, 470, 36, 55));
+    board.showEffect(3, QRect(200, 200, 130, 90), false, false);
     // A widget panel with its shadow, as the record info panel has one.
     auto* panel = new QWidget; // the board's from here on
     panel->resize(300, 200);
@@ -302,12 +264,12 @@ void TstSharpBoard::switchingMovesNothing() {
     proxy->show();
     QGraphicsPixmapItem* shadow = DropShadow(proxy, board.boardPicture());
     QCOMPARE(shadow->pixmap().devicePixelRatio(), 1.0);
-    const QStringList before = layout(board);
+    const QStringList before = itemPlaces(board);
     board.setDisplayScale(2);
-    QCOMPARE(layout(board), before);
+    QCOMPARE(itemPlaces(board), before);
     QCOMPARE(shadow->pixmap().devicePixelRatio(), 2.0); // made anew from the double-size board
     board.setDisplayScale(1);
-    QCOMPARE(layout(board), before);
+    QCOMPARE(itemPlaces(board), before);
     QCOMPARE(shadow->pixmap().devicePixelRatio(), 1.0);
 }
 
@@ -315,20 +277,11 @@ void TstSharpBoard::switchingMovesNothing() {
 // their ends; the bomb comes back as the card of the set drawn then.
 void TstSharpBoard::animationsRunOn() {
     BoardScene board(gameFolders());
-    act::MoveCard move;
-    move.card = 12;
-    move.fromX = 100;
-    move.fromY = 300;
-    move.toX = 400;
-    move.toY = 300;
-    move.w = 36;
-    move.h = 55;
-    move.faceUp = true;
     board.placeCard(12, 100, 300, true);
-    const QPointer<QAbstractAnimation> glide = board.moveCard(move, 600);
+    const QPointer<QAbstractAnimation> glide = board.moveCard(12, QPoint(100, 300), QPoint(400, 300), QSize(36, 55), true, false, 600);
     QVERIFY(glide);
     QSignalSpy glided(glide, &QAbstractAnimation::finished);
-    board.placeBombMarker(act::BombMarker{1, 0, 450, 470, 36, 55});
+    board.placeBombMarker(1, 0, QRect(450, 470, 36, 55));
     const QPointer<QAbstractAnimation> burst = board.burstBomb(1, 0, 150);
     QVERIFY(burst);
     QSignalSpy burstDone(burst, &QAbstractAnimation::finished);
@@ -353,7 +306,7 @@ void TstSharpBoard::animationsRunOn() {
 
     // And down again while a card glides.
     const QPointer<QAbstractAnimation> back =
-        board.moveCard(act::MoveCard{12, 400, 300, 100, 300, 36, 55, true, false}, 600);
+        board.moveCard(12, QPoint(400, 300), QPoint(100, 300), QSize(36, 55), true, false, 600);
     QVERIFY(back);
     QSignalSpy backDone(back, &QAbstractAnimation::finished);
     QTRY_VERIFY_WITH_TIMEOUT(board.card(12)->pos().x() < 400, 5000);
@@ -400,11 +353,11 @@ void TstSharpBoard::fallsBackToOwnPicture() {
     const int card = handCard(board, handState(Playing));
     QVERIFY(card >= 0);
     const QRect cardPart(board.card(card)->pos().toPoint() * 2, QSize(72, 110));
-    QCOMPARE(difference(shown.copy(cardPart), magnified.copy(cardPart)), 0.0);
+    QCOMPARE(meanDifference(shown.copy(cardPart), magnified.copy(cardPart)), 0.0);
     // The board picture: sharp when the folder is there.
     const QRect felt(20, 280, 160, 560); // left of the table's places
     const double toSharp =
-        difference(shown.copy(felt), load(kImages2x + QStringLiteral("GAME2.JPG")).copy(felt));
+        meanDifference(shown.copy(felt), load(kImages2x + QStringLiteral("GAME2.JPG")).copy(felt));
     QCOMPARE(toSharp < 0.2, folder);
 }
 

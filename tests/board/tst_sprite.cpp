@@ -129,8 +129,7 @@ void TstSprite::cardSheetOfEitherShape() {
 void TstSprite::goPictureBeyondNine() {
     BoardScene board(gameFolders());
     auto shown = [&](int picture, int card) {
-        act::Effect e{int16_t(picture), 0, int16_t(card), 424, 310, 130, 90, 1.5};
-        board.showEffect(e);
+        board.showEffect(picture, QRect(424, 310, 130, 90), card >= 0, false);
         return render(board).copy(424, 310, 130, 90);
     };
     const QImage nine = shown(9, -1);
