@@ -67,8 +67,8 @@ struct TablePair {
 
 // What a play leaves to choose, known before it is performed (the rules know the deck's order).
 struct PlayChoices {
-    TablePair hand; // the played card matches two table cards
-    TablePair flip; // the flipped card matches two, the played card counted where it lies
+    TablePair hand; // the played card matches two table cards of its month
+    TablePair flip; // so does the flipped card, the played card counted (unless it makes a ppeok pile)
 };
 
 // The player whose turn it is: the leader when both have made as many moves, else the other. A
