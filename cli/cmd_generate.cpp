@@ -10,14 +10,25 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +109,169 @@ QString layoutName(const GeneratedHand& hand, const QDate& day, QSet<QString>& t
     }
 }
 
+// A file descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Gives folder `to` a hard link to every entry of folder `from` it lacks, sub-folders as folders
+// of links; false when one cannot be made (another file system, a file the rules of links keep).
+bool linkMissing(int from, int to) {
+    const int again = ::openat(from, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (again < 0) return false;
+    DIR* dir = ::fdopendir(again);
+    if (!dir) {
+        ::close(again);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (::fstatat(to, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) continue; // written anew
+        if (::fstatat(from, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            break;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (::mkdirat(to, e->d_name, st.st_mode & 07777) != 0) {
+                ok = false;
+                break;
+            }
+            const Fd sub(::openat(from, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const Fd copy(::openat(to, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.fd < 0 || copy.fd < 0 || !linkMissing(sub.fd, copy.fd)) {
+                ok = false;
+                break;
+            }
+            ::fchmod(copy.fd, st.st_mode & 07777);
+        } else if (::linkat(from, e->d_name, to, e->d_name, 0) != 0) {
+            ok = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+// A folder whose new files appear all at once. They are written plainly into a hidden folder
+// beside it; at the end one sync of the file system puts them on the disk and one rename puts the
+// folder in place. A folder that held files already lends them to the new one by hard links, and
+// the two trade places: a crash leaves either the old folder or the whole new one, and at worst
+// the hidden one beside it. Where the links cannot be made (a mount or another user's file in
+// the folder, a file system without the trade), the new files are renamed into the old folder one
+// by one, after the same one sync.
+class StagedFolder {
+public:
+    StagedFolder() = default;
+    StagedFolder(const StagedFolder&) = delete;
+    StagedFolder& operator=(const StagedFolder&) = delete;
+    ~StagedFolder() {
+        if (!staging_.isEmpty()) QDir(QFile::decodeName(staging_)).removeRecursively();
+    }
+
+    // Makes the hidden folder (and the target's parent folders); false when either cannot be made
+    // or the target is no folder.
+    bool open(const QString& target) {
+        const QFileInfo info(target);
+        if (info.exists() && !info.isDir()) return false;
+        // A link to a folder stays a link: the folder it names is the one replaced.
+        const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+        target_ = QFile::encodeName(QDir::cleanPath(path));
+        const qsizetype slash = target_.lastIndexOf('/');
+        QByteArray pattern = target_.left(slash + 1) + '.' + target_.mid(slash + 1) + ".new-XXXXXX";
+        if (slash < 0 || target_.size() == slash + 1 || !::mkdtemp(pattern.data())) {
+            // No room beside it (the root, a parent not ours): staged inside the folder itself.
+            if (!QDir().mkpath(path)) return false;
+            pattern = target_ + "/.zivi-new-XXXXXX";
+            if (!::mkdtemp(pattern.data())) return false;
+            inside_ = true;
+        }
+        staging_ = pattern;
+        // A new folder as mkdir makes it, not as private as a temporary one.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(staging_.constData(), 0777 & ~mask);
+        return true;
+    }
+
+    bool write(const QString& name, const QByteArray& bytes, QString* why) {
+        const QByteArray file = QFile::encodeName(name);
+        const Fd f(::open((staging_ + '/' + file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        qsizetype done = 0;
+        while (f.fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(f.fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        if (f.fd < 0 || done < bytes.size()) {
+            *why = systemError();
+            return false;
+        }
+        written_.append(file);
+        return true;
+    }
+
+    // Puts the new files in place; false, with `why`, when they could not be.
+    bool commit(QString* why) {
+        const Fd staged(::open(staging_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (staged.fd < 0) return fail(why);
+        struct stat st;
+        const bool exists = !inside_ && ::stat(target_.constData(), &st) == 0;
+        bool linked = false;
+        if (exists) {
+            const Fd old(::open(target_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            linked = old.fd >= 0 && linkMissing(old.fd, staged.fd);
+            if (linked) ::fchmod(staged.fd, st.st_mode & 07777);
+        }
+        if (::syncfs(staged.fd) != 0) return fail(why);
+        if (!inside_ && !exists) {
+            if (::rename(staging_.constData(), target_.constData()) != 0) return fail(why);
+            staging_.clear();
+            syncParent();
+            return true;
+        }
+        if (linked &&
+            ::renameat2(AT_FDCWD, staging_.constData(), AT_FDCWD, target_.constData(), RENAME_EXCHANGE) == 0) {
+            syncParent(); // the old folder, now under the hidden name, goes with this object
+            return true;
+        }
+        // One by one into the folder as it is.
+        const Fd into(::open(target_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (into.fd < 0) return fail(why);
+        for (const QByteArray& name : written_)
+            if (::renameat(staged.fd, name.constData(), into.fd, name.constData()) != 0) return fail(why);
+        ::fsync(into.fd);
+        return true;
+    }
+
+private:
+    bool fail(QString* why) {
+        *why = systemError();
+        return false;
+    }
+    // The folder's new name on the disk: its parent synced.
+    void syncParent() {
+        const Fd parent(::open(target_.left(std::max<qsizetype>(target_.lastIndexOf('/'), 1)).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parent.fd >= 0) ::fsync(parent.fd);
+    }
+
+    QByteArray target_, staging_;
+    QList<QByteArray> written_;
+    bool inside_ = false;
+};
+
 // Makes `id` the record's owner and first player.
 void setOwner(GameRecord& r, const QString& id) {
     const qsizetype a = r.P1.indexOf(QLatin1Char('^'));
@@ -131,12 +305,20 @@ int generate(const QStringList& args) {
         PrintError(QStringLiteral("usage: zivi-cli %1").arg(QLatin1String(Usage)));
         return 2;
     }
-    for (const QString& dir : {outDir, layoutDir}) {
-        if (!dir.isEmpty() && !QDir().mkpath(dir)) {
+    // The record files appear when all are written.
+    StagedFolder outFiles, layoutFiles;
+    for (const auto& [dir, files] : {std::pair{outDir, &outFiles}, std::pair{layoutDir, &layoutFiles}}) {
+        if (!dir.isEmpty() && !files->open(dir)) {
             PrintError(QStringLiteral("%1: cannot create the folder").arg(dir));
             return 2;
         }
     }
+    auto writeRecord = [](StagedFolder& files, const QString& dir, const QString& name, const GameRecord& record) {
+        QString why;
+        if (CheckRecordRoundTrip(record, &why) && files.write(name, RecordFileBytes(record), &why)) return true;
+        PrintError(QStringLiteral("%1: cannot write the record file: %2").arg(QDir(dir).filePath(name), why));
+        return false;
+    };
     QSet<QString> laidOut;
     if (!layoutDir.isEmpty())
         for (const QString& name : QDir(layoutDir).entryList(QDir::Files)) laidOut.insert(name);
@@ -171,20 +353,12 @@ int generate(const QStringList& args) {
         if (dated) hand.record.wtime = times[qsizetype(i)].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         moves += hand.moves;
         for (size_t e = 0; e < seen.size(); ++e) seen[e] += hand.events[e];
-        if (!outDir.isEmpty()) {
-            const QString path = QDir(outDir).filePath(QStringLiteral("gen-%1.gbo").arg(i + 1, 5, 10, QLatin1Char('0')));
-            if (!WriteRecordFile(path, hand.record)) {
-                PrintError(QStringLiteral("%1: cannot write the record file").arg(path));
-                return 2;
-            }
-        }
-        if (!layoutDir.isEmpty()) {
-            const QString path = QDir(layoutDir).filePath(layoutName(hand, times[qsizetype(i)].date(), laidOut));
-            if (!WriteRecordFile(path, hand.record)) {
-                PrintError(QStringLiteral("%1: cannot write the record file").arg(path));
-                return 2;
-            }
-        }
+        if (!outDir.isEmpty() &&
+            !writeRecord(outFiles, outDir, QStringLiteral("gen-%1.gbo").arg(i + 1, 5, 10, QLatin1Char('0')), hand.record))
+            return 2;
+        if (!layoutDir.isEmpty() &&
+            !writeRecord(layoutFiles, layoutDir, layoutName(hand, times[qsizetype(i)].date(), laidOut), hand.record))
+            return 2;
         if (db) {
             switch (db->saveRecord(hand.record, times[qsizetype(i)].date())) {
             case RecordDb::SaveResult::Saved: ++stored; break;
@@ -199,6 +373,13 @@ int generate(const QStringList& args) {
     if (db && !db->commitBatch()) {
         PrintError(QStringLiteral("%1: cannot store the records: %2; nothing was stored").arg(dbPath, db->lastError()));
         return 2;
+    }
+    for (const auto& [dir, files] : {std::pair{outDir, &outFiles}, std::pair{layoutDir, &layoutFiles}}) {
+        QString why;
+        if (!dir.isEmpty() && !files->commit(&why)) {
+            PrintError(QStringLiteral("%1: cannot put the record files in place: %2").arg(dir, why));
+            return 2;
+        }
     }
     QString report;
     for (size_t e = 0; e < seen.size(); ++e)

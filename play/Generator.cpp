@@ -1,10 +1,10 @@
 #include "play/Generator.h"
 
+#include "play/Choices.h"
 #include "scoring/Scoring.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -26,28 +26,6 @@ const char* const Titles[] = {"한판 승부", "오늘의 대결", "짜릿한 �
 
 bool isBonus(int c) { return c >= 48; }
 
-// Move entries are built as plain ASCII: items, each followed by "*".
-struct Entry {
-    char text[64];
-    int size = 0;
-    Entry& add(int n) {
-        size = int(std::to_chars(text + size, text + sizeof text - 1, n).ptr - text);
-        text[size++] = '*';
-        return *this;
-    }
-    Entry& add(const char* label) {
-        while (*label && size < int(sizeof text) - 1) text[size++] = *label++;
-        text[size++] = '*';
-        return *this;
-    }
-    Entry& add(const char* label, int n) { return add(label).add(n); }
-    bool endsWith(const char* tail) const {
-        const int n = int(std::strlen(tail));
-        return size >= n && std::memcmp(text + size - n, tail, size_t(n)) == 0;
-    }
-    QString toString() const { return QString::fromLatin1(text, size); }
-};
-
 // A rough worth of a card to the player who takes it: what a sensible player aims for.
 int worth(int card) {
     if (card < 0) return 0;
@@ -61,24 +39,6 @@ int worth(int card) {
     }
 }
 
-struct Flip {
-    int card = -1;         // the first card of the deck that is not a bonus card
-    int bonusBefore = 0;   // bonus cards flipped before it
-};
-
-Flip nextFlip(const HandState& s) {
-    Flip f;
-    for (int i = s.Round.DeckTop; i < s.Round.DeckEnd; ++i) {
-        const int c = s.Round.Deck[size_t(i)];
-        if (!isBonus(c)) {
-            f.card = c;
-            break;
-        }
-        ++f.bonusBefore;
-    }
-    return f;
-}
-
 int bestOf(const int16_t* cards, int n) {
     int best = cards[0];
     for (int i = 1; i < n; ++i)
@@ -86,18 +46,10 @@ int bestOf(const int16_t* cards, int n) {
     return best;
 }
 
-// What one candidate play would be.
-struct Play {
-    enum Type { HandCard, Bomb, Shake, BombCard } type = HandCard;
-    int card = -1; // hand card, or the bomb card's image index
-    int others[2] = {-1, -1};
+// A play and the worth a player sees in it.
+struct Candidate {
+    Play play;
     int score = 0;
-};
-
-// The cards in a player's hand, bonus cards last when asked for.
-struct HandList {
-    std::array<int16_t, 16> cards{};
-    int count = 0;
 };
 
 // How this hand's players play: how eagerly they go on, whether they peek at the deck's next
@@ -146,9 +98,8 @@ struct RecordGenerator::Hand {
     int first = 0; // who leads: 1 when player 1 does
     Style style;
     ReplaySession session;
-    std::array<uint8_t, 13> shaken{}; // months a player has shown in a shake (bit per player)
     std::string runs;
-    Entry lastMove;
+    Call lastCall = Call::None; // the call of the move written last
 
     void mark(Event e) { out.events[size_t(e)] = true; }
     const HandState& s() const { return session.state(); }
@@ -157,27 +108,15 @@ struct RecordGenerator::Hand {
     void makePlayers();
     void makeOptions();
     void chooseStyle();
-    bool playTurn(int mover);
-    bool playBonusCards(int mover);
-    std::vector<Play> candidatePlays(int mover);
-    Play choosePlay(const std::vector<Play>& plays);
-    Entry composeMove(const Play& play, int mover);
-    void performWithCall(Entry& move, int mover);
+    bool playTurn();
+    bool playBonusCards(std::vector<Play>& legal);
+    std::vector<Candidate> candidatePlays(const std::vector<Play>& legal);
+    Play choosePlay(const std::vector<Candidate>& plays);
+    Move composeMove(const Play& play);
+    void performWithCall(Move& move);
     void noteEvents(uint32_t events);
-    void commit(const Entry& move);
+    void commit(const Move& move);
     bool finish();
-
-    HandList handCards(int p, bool bonusCardsToo) const {
-        HandList h;
-        for (int c = 0; c < total && h.count < 16; ++c)
-            if (s().Cards[size_t(c)].Place == p && (bonusCardsToo || !isBonus(c))) h.cards[size_t(h.count++)] = int16_t(c);
-        return h;
-    }
-    int waitingBombCard(int p) const {
-        for (int i = 0; i < BombImages; ++i)
-            if (s().View.BombTag[size_t(p)][size_t(i)] == p) return i;
-        return -1;
-    }
 };
 
 // 48 cards and the bonus cards, shuffled; no hand and no table with four of a month (the game
@@ -274,144 +213,105 @@ void RecordGenerator::Hand::chooseStyle() {
     style.careless = !style.peek && g.chance(20);
 }
 
-void RecordGenerator::Hand::commit(const Entry& move) {
-    runs.append(move.text, size_t(move.size));
+void RecordGenerator::Hand::commit(const Move& move) {
+    runs += WriteEntry(move).view();
     runs += '^';
-    lastMove = move;
+    lastCall = move.call;
     ++out.moves;
     if (g.afterMove) g.afterMove(s());
 }
 
-// Bonus cards from the hand come first, most of the time; they do not use up the turn. False
-// when one of them settled the hand.
-bool RecordGenerator::Hand::playBonusCards(int m) {
+// Bonus cards from the hand come first, most of the time, the last one first; they do not use up
+// the turn. False when one of them settled the hand; `legal` follows the position.
+bool RecordGenerator::Hand::playBonusCards(std::vector<Play>& legal) {
     for (;;) {
-        const HandList all = handCards(m, true);
-        const int bonusCard = all.count > 0 && isBonus(all.cards[size_t(all.count - 1)]) ? all.cards[size_t(all.count - 1)] : -1;
-        if (bonusCard < 0) return true;
-        const bool must = handCards(m, false).count == 0 && waitingBombCard(m) < 0;
+        const auto bonusCard = std::find_if(legal.rbegin(), legal.rend(), [](const Play& p) { return p.kind == Play::BonusCard; });
+        if (bonusCard == legal.rend()) return true;
+        const bool must = std::all_of(legal.begin(), legal.end(), [](const Play& p) { return p.kind == Play::BonusCard; });
         if (!must && !g.chance(85)) return true;
-        const Entry move = Entry().add("SP", m).add(bonusCard);
-        session.perform(move.toString());
+        const Move move{*bonusCard};
+        Perform(session, move);
         noteEvents(session.lastEvents());
         commit(move);
         if (session.settled()) return false;
+        legal = LegalPlays(s());
     }
 }
 
-// Every card of the hand, as a plain play, a bomb or a shake, and a waiting bomb card, each with
-// the worth a player sees in it.
-std::vector<Play> RecordGenerator::Hand::candidatePlays(int m) {
-    const Flip flip = nextFlip(s());
-    const int fMonth = flip.card >= 0 ? s().Cards[size_t(flip.card)].Month : -1;
-    std::vector<Play> plays;
-    const HandList hand = handCards(m, false);
-    for (int hi = 0; hi < hand.count; ++hi) {
-        const int c = hand.cards[size_t(hi)];
-        Play p;
-        p.card = c;
+// Every play but the bonus cards, each with the worth a player sees in it; of a shake and the
+// plain play of the same card, one.
+std::vector<Candidate> RecordGenerator::Hand::candidatePlays(const std::vector<Play>& legal) {
+    const int flip = NextFlip(s());
+    const int fMonth = flip >= 0 ? s().Cards[size_t(flip)].Month : -1;
+    std::vector<Candidate> plays;
+    plays.reserve(legal.size());
+    int shaken = -1; // the card whose shake was taken: its plain play is not
+    for (const Play& play : legal) {
+        if (play.kind == Play::BonusCard) continue;
+        if (play.kind == Play::BombCard) {
+            const TableMatches fm = MatchesOnTable(s(), fMonth > 0 ? fMonth : 0);
+            const int score = (fm.count >= 1 ? worth(flip) + worth(bestOf(fm.cards.data(), fm.count)) : 0) * 4 + g.below(12);
+            plays.push_back({play, score});
+            continue;
+        }
+        if (play.kind == Play::Shake) {
+            if (!g.chance(60)) continue;
+            shaken = play.card;
+        } else if (play.kind == Play::Card && play.card == shaken) {
+            continue;
+        }
+        const int c = play.card;
         const int month = s().Cards[size_t(c)].Month;
         const TableMatches mates = MatchesOnTable(s(), month);
         const int a = mates.count;
-        int partners[3], np = 0;
-        for (int oi = 0; oi < hand.count; ++oi)
-            if (const int o = hand.cards[size_t(oi)]; o != c && s().Cards[size_t(o)].Month == month && np < 3) partners[np++] = o;
-        if (s().Cards[size_t(c)].Triple == 1 && np == 2) {
-            p.others[0] = partners[0];
-            p.others[1] = partners[1];
-            if (a >= 1) p.type = Play::Bomb;
-            else if (!(shaken[size_t(month)] & (1 << m)) && g.chance(60)) p.type = Play::Shake;
-        }
         int gain = 0;
-        if (p.type == Play::Bomb) gain = 10 + worth(c) * 3 + worth(mates.cards[0]);
+        if (play.kind == Play::Bomb) gain = 10 + worth(c) * 3 + worth(mates.cards[0]);
         else if (a >= 1)
             gain = worth(c) + (a == 3 ? worth(mates.cards[0]) + worth(mates.cards[1]) + worth(mates.cards[2]) + 4
                                       : worth(bestOf(mates.cards.data(), a)));
         if (!style.peek) {
-        } else if (fMonth == month && p.type != Play::Bomb) {
+        } else if (fMonth == month && play.kind != Play::Bomb) {
             if (a == 0) gain += 5;                              // kiss
             else if (a == 1) gain += style.ppeokLover ? 12 : -4; // ppeok
             else if (a == 2) gain += 6;                         // 따닥
         } else if (fMonth > 0) {
             const TableMatches fm = MatchesOnTable(s(), fMonth);
-            if (fm.count >= 1) gain += worth(flip.card) + worth(bestOf(fm.cards.data(), fm.count));
+            if (fm.count >= 1) gain += worth(flip) + worth(bestOf(fm.cards.data(), fm.count));
         }
-        p.score = gain * 4 + g.below(6);
-        plays.push_back(p);
-    }
-    const int bombCard = waitingBombCard(m);
-    if (bombCard >= 0) {
-        Play p;
-        p.type = Play::BombCard;
-        p.card = bombCard;
-        const TableMatches fm = MatchesOnTable(s(), fMonth > 0 ? fMonth : 0);
-        p.score = (fm.count >= 1 ? worth(flip.card) + worth(bestOf(fm.cards.data(), fm.count)) : 0) * 4 + g.below(12);
-        plays.push_back(p);
+        plays.push_back({play, gain * 4 + g.below(6)});
     }
     return plays;
 }
 
 // Any play at random; the best one most of the time; the least one for a timid player.
-Play RecordGenerator::Hand::choosePlay(const std::vector<Play>& plays) {
-    auto byScore = [](const Play& x, const Play& y) { return x.score < y.score; };
-    const Play* chosen = &plays[size_t(g.below(int(plays.size())))];
+Play RecordGenerator::Hand::choosePlay(const std::vector<Candidate>& plays) {
+    auto byScore = [](const Candidate& x, const Candidate& y) { return x.score < y.score; };
+    const Candidate* chosen = &plays[size_t(g.below(int(plays.size())))];
     if (style.timid) chosen = &*std::min_element(plays.begin(), plays.end(), byScore);
     else if (!style.careless && g.chance(60)) chosen = &*std::max_element(plays.begin(), plays.end(), byScore);
-    return *chosen;
+    return chosen->play;
 }
 
-// The move's items and the choices it needs: which of two table cards the played card and the
-// flipped card take, and what card 32 becomes when it is captured for the first time.
-Entry RecordGenerator::Hand::composeMove(const Play& play, int m) {
-    Entry move;
-    int H = -1;
-    switch (play.type) {
-    case Play::HandCard: move.add("PS", m).add(play.card); H = play.card; break;
-    case Play::Bomb: move.add("BO", m).add(play.card).add(play.others[0]).add(play.others[1]); H = play.card; break;
-    case Play::Shake:
-        move.add("WA", m).add(play.card).add(play.others[0]).add(play.others[1]);
-        H = play.card;
-        shaken[size_t(s().Cards[size_t(H)].Month)] |= uint8_t(1 << m);
-        break;
-    case Play::BombCard: move.add("BC", m).add(play.card); break;
-    }
-    const Flip flip = nextFlip(s());
-    const int fMonth = flip.card >= 0 ? s().Cards[size_t(flip.card)].Month : -1;
-    const int hMonth = H >= 0 ? s().Cards[size_t(H)].Month : -1;
-    const TableMatches mates = MatchesOnTable(s(), H >= 0 ? hMonth : 0);
-    const int a = mates.count;
-    if (play.type == Play::HandCard && a == 2) move.add("CH", bestOf(mates.cards.data(), 2));
-    if (flip.card >= 0) {
-        // The flipped card's matches once the played cards lie on the table.
-        const TableMatches onTable = MatchesOnTable(s(), fMonth);
-        int16_t fm[5];
-        int f = onTable.count;
-        std::copy_n(onTable.cards.begin(), f, fm);
-        if (H >= 0 && hMonth == fMonth && play.type != Play::Bomb) fm[f++] = int16_t(H);
-        const bool lastTurn = s().Players[size_t(m)].MoveCount + 1 > 9;
-        const bool ppeok = play.type != Play::Bomb && a == 1 && hMonth == fMonth && !lastTurn;
-        if (f == 2 && !ppeok) move.add("CB", bestOf(fm, 2));
-    }
-    // Card 32 captured for the first time: its owner chooses animal or double pi.
-    const int place32 = s().Cards[32].Place;
-    if (place32 == OnTable || H == 32 || flip.card == 32 || (play.type == Play::Bomb && hMonth == 9)) {
-        ReplaySession trial = session;
-        trial.perform(move.toString());
-        if (trial.state().Cards[32].Place == CapturedBase + m) move.add("GU", g.chance(40) ? 1 : 0);
-    }
+// The answers a sensible player gives: of two table cards the better one, for the played card
+// and the flipped card alike; card 32 as double pi now and then.
+Move RecordGenerator::Hand::composeMove(const Play& play) {
+    Move move{play};
+    const PlayChoices choices = ChoicesOf(s(), play);
+    if (choices.hand.open()) move.handTake = int16_t(bestOf(choices.hand.cards.data(), 2));
+    if (choices.flip.open()) move.flipTake = int16_t(bestOf(choices.flip.cards.data(), 2));
+    if (AsksDoublePi(session, move)) move.doublePi = g.chance(40) ? 1 : 0;
     return move;
 }
 
 // The move without a call; when it leaves the mover free to call, he calls.
-void RecordGenerator::Hand::performWithCall(Entry& move, int m) {
+void RecordGenerator::Hand::performWithCall(Move& move) {
     ReplaySession trial = session;
-    trial.perform(move.toString());
-    const HandState& t = trial.state();
-    if (!trial.settled() && MayCallGoStop(t, m) && t.Players[size_t(m)].MoveCount < 10) {
-        const int movesMade = t.Players[size_t(m)].MoveCount;
+    Perform(trial, move);
+    if (CallOpenAfter(trial, move.play)) {
+        const int movesMade = trial.state().Players[size_t(move.play.player)].MoveCount;
         const bool go = style.bold || (movesMade < 9 && g.chance(movesMade <= 6 ? 40 : 15));
-        move.add(go ? "GO" : "ST");
-        session.perform(move.toString());
+        move.call = go ? Call::Go : Call::Stop;
+        Perform(session, move);
     } else {
         session = std::move(trial);
     }
@@ -434,13 +334,14 @@ void RecordGenerator::Hand::noteEvents(uint32_t ev) {
         if (ev & row.bit) mark(row.event);
 }
 
-// One turn of a player; false when nothing is left to play (the record would be broken).
-bool RecordGenerator::Hand::playTurn(int m) {
-    if (!playBonusCards(m)) return true;
-    const std::vector<Play> plays = candidatePlays(m);
+// One turn of the player to move; false when nothing is left to play (the record would be broken).
+bool RecordGenerator::Hand::playTurn() {
+    std::vector<Play> legal = LegalPlays(s());
+    if (!playBonusCards(legal)) return true;
+    const std::vector<Candidate> plays = candidatePlays(legal);
     if (plays.empty()) return false;
-    Entry move = composeMove(choosePlay(plays), m);
-    performWithCall(move, m);
+    Move move = composeMove(choosePlay(plays));
+    performWithCall(move);
     noteEvents(session.lastEvents());
     commit(move);
     return true;
@@ -465,7 +366,7 @@ bool RecordGenerator::Hand::finish() {
 
     if (st.End == Ending::ThreePpeok) mark(Event::ThreePpeokWin);
     if (st.End == Ending::Draw) mark(Event::Draw);
-    if (st.End == Ending::Win && !lastMove.endsWith("ST*")) mark(Event::LastTurnSettlement);
+    if (st.End == Ending::Win && lastCall != Call::Stop) mark(Event::LastTurnSettlement);
     const struct {
         ResultItem item;
         Event event;
@@ -496,12 +397,10 @@ bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
     hand.chooseStyle();
 
     hand.session.load(out.record);
-    int mover = hand.s().FirstSeat;
     for (int guard = 0; guard < 80 && !hand.session.settled(); ++guard) {
         // Both hands played out without a settlement: never kept.
-        if (hand.s().Players[size_t(mover)].MoveCount >= 10) break;
-        if (!hand.playTurn(mover)) break;
-        mover = 1 - mover;
+        if (hand.s().Players[size_t(PlayerToMove(hand.s()))].MoveCount >= 10) break;
+        if (!hand.playTurn()) break;
     }
     return hand.finish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Whole hands dealt and played by the engine's own rules, written as the game writes its records:
-// for the demo database, the tests' fixtures and the benchmarks' corpora.
+// for the demo database, the tests' fixtures and the benchmarks' corpora. Each move is chosen
+// among the legal ones (Choices.h) by a player's style and a little chance.
 
 #include "records/GameRecord.h"
 #include "replay/Session.h"

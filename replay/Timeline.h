@@ -13,18 +13,18 @@
 
 // The board's labels; a player's own (player 0 or 1) or the board's (player -1).
 enum class LabelId : uint8_t {
-    Nick,        // lblNICK
-    Money,       // lblJUMSU
-    Record,      // lblPER
-    Points,      // lblCURJ
-    Go,          // lblCURG
-    Shake,       // lblCURW
-    Ppeok,       // lblCURP
-    PiCount,     // lblPinum
-    StakeInfo,   // lblRINFO
-    ResultTitle, // lblRTITLE
-    ResultText,  // lblRCONT
-    MissionTitle // lblMTITLE
+    Nick,        // the player's nickname
+    Money,       // the player's money
+    Record,      // the player's wins, losses and draws
+    Points,      // his points so far
+    Go,          // his go count
+    Shake,       // his shakes and bombs
+    Ppeok,       // his ppeok count
+    PiCount,     // the count of his pi, beside his pi row
+    StakeInfo,   // the board's line of the stake and the bonus cards
+    ResultTitle, // the result panel's title
+    ResultText,  // the result panel's text
+    MissionTitle // the mission panel's title
 };
 constexpr int LabelIdCount = 12;
 

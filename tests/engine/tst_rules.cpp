@@ -1,6 +1,6 @@
 // The card rules of one turn: what a played and a flipped card take, the pi taken from the
 // opponent, the reading of a move's items, and the table queries the rules ask.
-#include "Scene.h"
+#include "PositionBuilder.h"
 
 #include "records/Numbers.h"
 
@@ -123,51 +123,51 @@ void TstRules::outcome() {
     QFETCH(Cards, otherOwnsMonths);
     QFETCH(Cards, captured);
 
-    Scene sc;
-    for (int c : table) sc.table({c});
-    for (int c : hand) sc.hand(0, {c});
-    sc.hand(1, {40});
-    for (int m : otherOwnsMonths) sc.r.s.PpeokOwner[size_t(m)] = 1;
-    sc.r.s.View.BombTag[0][0] = 0; // a bomb card left from an earlier bomb
-    sc.r.s.View.BombTag[0][1] = 0;
-    sc.pile(1, {26, 27, 30, 47}).movesMade(0, movesBefore).deck({deck[0], 44});
-    sc.play(entry);
+    PositionBuilder pos;
+    for (int c : table) pos.table({c});
+    for (int c : hand) pos.hand(0, {c});
+    pos.hand(1, {40});
+    for (int m : otherOwnsMonths) pos.r.s.PpeokOwner[size_t(m)] = 1;
+    pos.r.s.View.BombTag[0][0] = 0; // a bomb card left from an earlier bomb
+    pos.r.s.View.BombTag[0][1] = 0;
+    pos.pile(1, {26, 27, 30, 47}).movesMade(0, movesBefore).deck({deck[0], 44});
+    pos.play(entry);
 
-    QCOMPARE(sc.captured(0), captured);
+    QCOMPARE(pos.captured(0), captured);
     // Whatever the mover took of the opponent's pi left the opponent's pile.
     Cards stillOpponents;
     for (int c : OpponentPi)
         if (!captured.contains(c)) stillOpponents.append(c);
-    QCOMPARE(sc.captured(1), stillOpponents);
+    QCOMPARE(pos.captured(1), stillOpponents);
     // Every card is in exactly one place and the piles agree with the places.
     for (int p = 0; p < 2; ++p) {
         int filed = 0;
-        for (int k = 1; k <= 4; ++k) filed += sc.r.s.Boards[size_t(p)].CapturedCount[size_t(k)];
-        QCOMPARE(filed, int(sc.captured(p).size()));
+        for (int k = 1; k <= 4; ++k) filed += pos.r.s.Boards[size_t(p)].CapturedCount[size_t(k)];
+        QCOMPARE(filed, int(pos.captured(p).size()));
     }
-    QCOMPARE(sc.r.s.Round.PpeokTaken, int16_t(0));
-    QVERIFY(sc.r.s.View.ResultShown == false);
+    QCOMPARE(pos.r.s.Round.PpeokTaken, int16_t(0));
+    QVERIFY(pos.r.s.View.ResultShown == false);
 }
 
 void TstRules::ppeokMakesAPile() {
-    Scene sc;
-    sc.table({36, 1}).hand(0, {0}).hand(1, {40}).deck({2, 44});
-    sc.play(QStringLiteral("PS*0*0*"));
-    QCOMPARE(sc.at(OnTable), (Cards{0, 1, 2, 36}));
-    const PlayerState& p0 = sc.r.s.Players[0];
+    PositionBuilder pos;
+    pos.table({36, 1}).hand(0, {0}).hand(1, {40}).deck({2, 44});
+    pos.play(QStringLiteral("PS*0*0*"));
+    QCOMPARE(pos.at(OnTable), (Cards{0, 1, 2, 36}));
+    const PlayerState& p0 = pos.r.s.Players[0];
     QCOMPARE(p0.PpeokCount, int16_t(1));
     QCOMPARE(p0.FirstPpeok, int16_t(1));
-    QCOMPARE(sc.r.s.PpeokOwner[1], int16_t(0));
+    QCOMPARE(pos.r.s.PpeokOwner[1], int16_t(0));
     // The three cards form one pile, the flipped card on top with the ppeok marker.
-    QCOMPARE(sc.r.s.Cards[0].StackIndex, int16_t(0));
-    QCOMPARE(sc.r.s.Cards[1].StackIndex, int16_t(1));
-    QCOMPARE(sc.r.s.Cards[2].StackIndex, int16_t(2));
-    QCOMPARE(sc.r.s.View.Pictures[2].PpeokMark, int8_t(0));
-    QCOMPARE(sc.r.s.View.Labels[0].Ppeok, int16_t(1));
-    QVERIFY(sc.soundNames().contains(QStringLiteral("M\\SANDA")));
+    QCOMPARE(pos.r.s.Cards[0].StackIndex, int16_t(0));
+    QCOMPARE(pos.r.s.Cards[1].StackIndex, int16_t(1));
+    QCOMPARE(pos.r.s.Cards[2].StackIndex, int16_t(2));
+    QCOMPARE(pos.r.s.View.Pictures[2].PpeokMark, int8_t(0));
+    QCOMPARE(pos.r.s.View.Labels[0].Ppeok, int16_t(1));
+    QVERIFY(pos.soundNames().contains(QStringLiteral("M\\SANDA")));
 
     // On a later move the ppeok does not count as a first-move ppeok.
-    Scene later;
+    PositionBuilder later;
     later.table({36, 1}).hand(0, {0}).hand(1, {40}).movesMade(0, 3).deck({2, 44});
     later.play(QStringLiteral("PS*0*0*"));
     QCOMPARE(later.r.s.Players[0].PpeokCount, int16_t(1));
@@ -175,26 +175,26 @@ void TstRules::ppeokMakesAPile() {
 }
 
 void TstRules::bombLeavesBombCards() {
-    Scene sc;
-    sc.table({36, 3}).hand(0, {0, 1, 2, 20}).hand(1, {40}).deck({4, 44, 45});
-    QCOMPARE(sc.r.s.Cards[0].Triple, int16_t(1));
-    sc.play(QStringLiteral("BO*0*0*1*2*"));
-    QCOMPARE(sc.r.s.Players[0].ShakeCount, int16_t(1));
-    QCOMPARE(sc.r.s.View.Labels[0].Shake, int16_t(1));
-    QCOMPARE(sc.r.s.View.BombTag[0][0], int16_t(0));
-    QCOMPARE(sc.r.s.View.BombTag[0][1], int16_t(0));
-    QCOMPARE(sc.r.s.View.BombTag[0][2], int16_t(-1));
-    QCOMPARE(sc.r.s.Cards[0].Triple, int16_t(3));
+    PositionBuilder pos;
+    pos.table({36, 3}).hand(0, {0, 1, 2, 20}).hand(1, {40}).deck({4, 44, 45});
+    QCOMPARE(pos.r.s.Cards[0].Triple, int16_t(1));
+    pos.play(QStringLiteral("BO*0*0*1*2*"));
+    QCOMPARE(pos.r.s.Players[0].ShakeCount, int16_t(1));
+    QCOMPARE(pos.r.s.View.Labels[0].Shake, int16_t(1));
+    QCOMPARE(pos.r.s.View.BombTag[0][0], int16_t(0));
+    QCOMPARE(pos.r.s.View.BombTag[0][1], int16_t(0));
+    QCOMPARE(pos.r.s.View.BombTag[0][2], int16_t(-1));
+    QCOMPARE(pos.r.s.Cards[0].Triple, int16_t(3));
 
     // The next move plays a bomb card instead of a hand card: only the flip happens.
-    sc.r.s.Players[1].MoveCount = 1;
-    sc.play(QStringLiteral("BC*0*1*"));
-    QCOMPARE(sc.r.s.View.BombTag[0][1], int16_t(101));
-    QVERIFY(!sc.r.s.View.BombVisible[0][1]);
-    QVERIFY(sc.at(OnTable).contains(44));
-    QCOMPARE(sc.at(0), (Cards{20}));
+    pos.r.s.Players[1].MoveCount = 1;
+    pos.play(QStringLiteral("BC*0*1*"));
+    QCOMPARE(pos.r.s.View.BombTag[0][1], int16_t(101));
+    QVERIFY(!pos.r.s.View.BombVisible[0][1]);
+    QVERIFY(pos.at(OnTable).contains(44));
+    QCOMPARE(pos.at(0), (Cards{20}));
     // A second bomb takes the next free pair.
-    Scene two;
+    PositionBuilder two;
     two.table({36, 3, 7}).hand(0, {0, 1, 2, 4, 5, 6}).hand(1, {40}).deck({44, 45});
     two.r.s.View.BombTag[0][0] = 0;
     two.play(QStringLiteral("BO*0*0*1*2*"));
@@ -203,27 +203,27 @@ void TstRules::bombLeavesBombCards() {
 }
 
 void TstRules::bonusCardOfAPpeokWaitsForThePile() {
-    Scene sc;
-    sc.table({36, 1}).hand(0, {0}).hand(1, {3, 40}).deck({48, 2, 44});
-    sc.play(QStringLiteral("PS*0*0*"));
-    QCOMPARE(sc.r.s.Cards[48].Place, int16_t(OnTable));
-    QCOMPARE(sc.r.s.View.Pictures[48].Tag, CardTag::AwaitsPpeokPile);
-    QCOMPARE(sc.captured(0), Cards{});
+    PositionBuilder pos;
+    pos.table({36, 1}).hand(0, {0}).hand(1, {3, 40}).deck({48, 2, 44});
+    pos.play(QStringLiteral("PS*0*0*"));
+    QCOMPARE(pos.r.s.Cards[48].Place, int16_t(OnTable));
+    QCOMPARE(pos.r.s.View.Pictures[48].Tag, CardTag::AwaitsPpeokPile);
+    QCOMPARE(pos.captured(0), Cards{});
     // Player 1 takes the pile with the fourth card: the waiting bonus card goes to him.
-    sc.play(QStringLiteral("PS*1*3*"));
-    QVERIFY(sc.captured(1).contains(48));
-    QCOMPARE(sc.r.s.View.Pictures[48].Tag, CardTag::None);
+    pos.play(QStringLiteral("PS*1*3*"));
+    QVERIFY(pos.captured(1).contains(48));
+    QCOMPARE(pos.r.s.View.Pictures[48].Tag, CardTag::None);
 }
 
 void TstRules::femaleMoverIsNeverCountedAloud() {
-    Scene female(QLatin1Char('F'));
+    PositionBuilder female(QLatin1Char('F'));
     female.table({36, 1, 2}).hand(0, {0}).hand(1, {40}).pile(1, {26, 27, 30, 47}).deck({3, 44});
     female.play(QStringLiteral("PS*0*0*CH*1*"));
     const QStringList heard = female.soundNames();
     QVERIFY(heard.contains(QStringLiteral("F\\AHH")));
     for (const QString& s : heard) QVERIFY2(!s.endsWith(QLatin1String("EA")), qPrintable(s));
 
-    Scene male;
+    PositionBuilder male;
     male.table({36, 1, 2}).hand(0, {0}).hand(1, {40}).pile(1, {26, 27, 30, 47}).deck({3, 44});
     male.play(QStringLiteral("PS*0*0*CH*1*"));
     QVERIFY(male.soundNames().contains(QStringLiteral("M\\DDAK")));
@@ -254,18 +254,18 @@ void TstRules::takePi() {
     QFETCH(Cards, opponent);
     QFETCH(int, n);
     QFETCH(Cards, taken);
-    Scene sc;
-    for (int c : opponent) sc.pile(1, {c});
-    sc.r.TakePi(0, n);
-    const PlayerBoard& b0 = sc.r.s.Boards[0];
+    PositionBuilder pos;
+    for (int c : opponent) pos.pile(1, {c});
+    pos.r.TakePi(0, n);
+    const PlayerBoard& b0 = pos.r.s.Boards[0];
     Cards row;
     for (int i = 0; i < b0.CapturedCount[KindPi]; ++i) row.append(b0.Captured[size_t(i)][KindPi]);
     QCOMPARE(row, taken);
     // The opponent's row is packed again and his pi counter follows.
-    const PlayerBoard& b1 = sc.r.s.Boards[1];
+    const PlayerBoard& b1 = pos.r.s.Boards[1];
     QCOMPARE(int(b1.CapturedCount[KindPi]), int(opponent.size() - taken.size()));
     for (int i = 0; i < b1.CapturedCount[KindPi]; ++i) QVERIFY(!taken.contains(b1.Captured[size_t(i)][KindPi]));
-    QCOMPARE(sc.r.s.View.Labels[1].PiVisible, b1.CapturedCount[KindPi] > 0);
+    QCOMPARE(pos.r.s.View.Labels[1].PiVisible, b1.CapturedCount[KindPi] > 0);
 }
 
 void TstRules::decoding_data() {
@@ -311,50 +311,50 @@ void TstRules::decoding() {
     QFETCH(int, flip);
     QFETCH(int, gukjin);
     QFETCH(int, call);
-    Scene sc;
+    PositionBuilder pos;
     // Choices of an earlier move never leak into this one.
-    sc.r.s.ChoiceHand = 7;
-    sc.r.s.ChoiceFlip = 8;
-    sc.r.s.ChoiceGukjin = 1;
-    sc.r.s.PendingCall = Call::Stop;
+    pos.r.s.ChoiceHand = 7;
+    pos.r.s.ChoiceFlip = 8;
+    pos.r.s.ChoiceGukjin = 1;
+    pos.r.s.PendingCall = Call::Stop;
     // The card lies in nobody's hand, so only the items are read.
-    sc.play(entry);
-    QCOMPARE(int(sc.r.s.ChoiceHand), hand);
-    QCOMPARE(int(sc.r.s.ChoiceFlip), flip);
-    QCOMPARE(int(sc.r.s.ChoiceGukjin), gukjin);
-    QCOMPARE(int(sc.r.s.PendingCall), call);
-    QCOMPARE(sc.r.s.MoveIndex, 1);
+    pos.play(entry);
+    QCOMPARE(int(pos.r.s.ChoiceHand), hand);
+    QCOMPARE(int(pos.r.s.ChoiceFlip), flip);
+    QCOMPARE(int(pos.r.s.ChoiceGukjin), gukjin);
+    QCOMPARE(int(pos.r.s.PendingCall), call);
+    QCOMPARE(pos.r.s.MoveIndex, 1);
 }
 
 void TstRules::tableQueries() {
-    Scene sc;
-    sc.table({0, 1, 36});
+    PositionBuilder pos;
+    pos.table({0, 1, 36});
     // Matches in card order, the pile's slot.
-    TableMatches m = sc.r.ListTableMatches(2);
+    TableMatches m = pos.r.ListTableMatches(2);
     QCOMPARE(m.count, 2);
     QCOMPARE(m.cards[0], int16_t(0));
     QCOMPARE(m.cards[1], int16_t(1));
-    QCOMPARE(m.slot, int(sc.r.s.Cards[0].Slot));
+    QCOMPARE(m.slot, int(pos.r.s.Cards[0].Slot));
     // No match: the lowest free slot; all used: slot 0.
-    m = sc.r.ListTableMatches(20);
+    m = pos.r.ListTableMatches(20);
     QCOMPARE(m.count, 0);
     QCOMPARE(m.slot, 2);
-    for (auto& t : sc.r.s.TableSlots) t.Used = 1;
-    QCOMPARE(sc.r.ListTableMatches(20).slot, 0);
-    QCOMPARE(sc.r.ListTableMatches(-1).count, 0);
+    for (auto& t : pos.r.s.TableSlots) t.Used = 1;
+    QCOMPARE(pos.r.ListTableMatches(20).slot, 0);
+    QCOMPARE(pos.r.ListTableMatches(-1).count, 0);
     // A mate other than the card itself.
     int mate = -1;
-    QCOMPARE(sc.r.FindTableMate(0, mate), int(sc.r.s.Cards[1].Slot));
+    QCOMPARE(pos.r.FindTableMate(0, mate), int(pos.r.s.Cards[1].Slot));
     QCOMPARE(mate, 1);
     mate = 5;
-    sc.r.FindTableMate(2, mate);
+    pos.r.FindTableMate(2, mate);
     QCOMPARE(mate, 5);
     // The deck runs dry.
-    sc.deck({7});
-    QCOMPARE(sc.r.DeckPop(), 7);
-    QCOMPARE(sc.r.DeckPop(), -1);
+    pos.deck({7});
+    QCOMPARE(pos.r.DeckPop(), 7);
+    QCOMPARE(pos.r.DeckPop(), -1);
     // A bonus card left on the table does not prevent a sweep.
-    Scene sweep;
+    PositionBuilder sweep;
     sweep.table({49});
     QVERIFY(sweep.r.CheckSweep(0));
     sweep.table({5});
@@ -379,33 +379,33 @@ void TstRules::layoutMarksTriples_data() {
 void TstRules::layoutMarksTriples() {
     QFETCH(Cards, hand);
     QFETCH(Cards, triples);
-    Scene sc;
-    for (int c : hand) sc.r.setPlace(c, 0);
-    sc.r.LayoutHand(0);
+    PositionBuilder pos;
+    for (int c : hand) pos.r.setPlace(c, 0);
+    pos.r.LayoutHand(0);
     Cards marked;
     for (int c : hand)
-        if (sc.r.s.Cards[size_t(c)].Triple == 1) marked.append(c);
+        if (pos.r.s.Cards[size_t(c)].Triple == 1) marked.append(c);
     QCOMPARE(sorted(marked), sorted(triples));
     // The hand places hold the cards in number order.
     Cards placed;
-    for (int16_t c : sc.r.s.Boards[0].Hand)
+    for (int16_t c : pos.r.s.Boards[0].Hand)
         if (c >= 0) placed.append(c);
     QCOMPARE(placed, sorted(hand));
-    QCOMPARE(int(sc.r.s.Cards[size_t(placed[0])].X), 389);
+    QCOMPARE(int(pos.r.s.Cards[size_t(placed[0])].X), 389);
 }
 
 void TstRules::resyncPutsLeftoverCardBack() {
-    Scene sc;
-    sc.table({4, 5, 20});
+    PositionBuilder pos;
+    pos.table({4, 5, 20});
     // 4 was taken from its pile: its slot looks free and 5 still lies stacked.
-    sc.r.CaptureCard(1, 4);
-    const int slot = sc.r.s.Cards[5].Slot;
-    QCOMPARE(int(sc.r.s.TableSlots[size_t(slot)].Used), 0);
-    QCOMPARE(sc.r.s.Cards[5].StackIndex, int16_t(1));
-    sc.r.ResyncTable();
-    QCOMPARE(int(sc.r.s.TableSlots[size_t(slot)].Used), 1);
-    QCOMPARE(sc.r.s.Cards[5].StackIndex, int16_t(0));
-    QCOMPARE(int(sc.r.s.Cards[5].X), int(sc.r.s.TableSlots[size_t(slot)].X));
+    pos.r.CaptureCard(1, 4);
+    const int slot = pos.r.s.Cards[5].Slot;
+    QCOMPARE(int(pos.r.s.TableSlots[size_t(slot)].Used), 0);
+    QCOMPARE(pos.r.s.Cards[5].StackIndex, int16_t(1));
+    pos.r.ResyncTable();
+    QCOMPARE(int(pos.r.s.TableSlots[size_t(slot)].Used), 1);
+    QCOMPARE(pos.r.s.Cards[5].StackIndex, int16_t(0));
+    QCOMPARE(int(pos.r.s.Cards[5].X), int(pos.r.s.TableSlots[size_t(slot)].X));
 }
 
 void TstRules::prepareReplay_data() {
@@ -514,30 +514,30 @@ void TstRules::bonusCardDealtToTheTable() {
 }
 
 void TstRules::movesOnlyFromOwnHand() {
-    Scene sc;
-    sc.table({36, 1}).hand(0, {0}).hand(1, {40}).deck({4, 44});
-    sc.play(QStringLiteral("PS*1*0*")); // player 1 names player 0's card
-    QCOMPARE(sc.at(0), Cards{0});
-    QCOMPARE(sc.r.s.Players[1].MoveCount, int16_t(1));
-    QCOMPARE(int(sc.r.s.Round.DeckTop), 0);
-    sc.play(QStringLiteral("PS*2*0*")); // no such player: the step only advances
-    QCOMPARE(sc.r.s.Players[0].MoveCount, int16_t(0));
-    QCOMPARE(sc.r.s.MoveIndex, 2);
+    PositionBuilder pos;
+    pos.table({36, 1}).hand(0, {0}).hand(1, {40}).deck({4, 44});
+    pos.play(QStringLiteral("PS*1*0*")); // player 1 names player 0's card
+    QCOMPARE(pos.at(0), Cards{0});
+    QCOMPARE(pos.r.s.Players[1].MoveCount, int16_t(1));
+    QCOMPARE(int(pos.r.s.Round.DeckTop), 0);
+    pos.play(QStringLiteral("PS*2*0*")); // no such player: the step only advances
+    QCOMPARE(pos.r.s.Players[0].MoveCount, int16_t(0));
+    QCOMPARE(pos.r.s.MoveIndex, 2);
 }
 
 void TstRules::shakeThenLay() {
-    Scene sc;
-    sc.table({36}).hand(0, {0, 1, 2, 20}).hand(1, {40}).deck({4, 44});
-    sc.play(QStringLiteral("WA*0*0*1*2*"), true);
-    QCOMPARE(sc.r.s.Players[0].ShakeCount, int16_t(1));
-    QCOMPARE(sc.r.s.View.Labels[0].Shake, int16_t(1));
-    const QStringList acts = sc.actions();
+    PositionBuilder pos;
+    pos.table({36}).hand(0, {0, 1, 2, 20}).hand(1, {40}).deck({4, 44});
+    pos.play(QStringLiteral("WA*0*0*1*2*"), true);
+    QCOMPARE(pos.r.s.Players[0].ShakeCount, int16_t(1));
+    QCOMPARE(pos.r.s.View.Labels[0].Shake, int16_t(1));
+    const QStringList acts = pos.actions();
     const int shown = int(acts.indexOf(QStringLiteral("CommonPanel 1 0 1 2")));
     QVERIFY(shown > 0);
     QCOMPARE(acts.mid(shown + 1, 3), (QStringList{"Sound WAVE", "Pause 2", "CommonPanel 0"}));
     // Then the first card is laid like any other card.
-    QCOMPARE(sc.r.s.Cards[0].Place, int16_t(OnTable));
-    QCOMPARE(sc.at(0), (Cards{1, 2, 20}));
+    QCOMPARE(pos.r.s.Cards[0].Place, int16_t(OnTable));
+    QCOMPARE(pos.at(0), (Cards{1, 2, 20}));
     QVERIFY(acts.indexOf(QStringLiteral("CardFace 0")) > shown);
 }
 

@@ -1,6 +1,6 @@
 // Points from captured cards, go and stop, the settlement with its multipliers and texts, special
 // wins, the draw, missions, and the texts of the players' panels.
-#include "Scene.h"
+#include "PositionBuilder.h"
 
 #include "records/Numbers.h"
 #include "scoring/Scoring.h"
@@ -79,42 +79,42 @@ void TstScoring::countScore_data() {
 
 void TstScoring::countScore() {
     QFETCH(Cards, won);
-    Scene sc;
-    sc.r.soundLog = &sc.sounds;
-    for (int c : won) sc.r.CaptureCard(0, c);
-    sc.r.soundLog = nullptr;
-    const PlayerState& p = sc.r.s.Players[0];
+    PositionBuilder pos;
+    pos.r.soundLog = &pos.sounds;
+    for (int c : won) pos.r.CaptureCard(0, c);
+    pos.r.soundLog = nullptr;
+    const PlayerState& p = pos.r.s.Players[0];
     QTEST(int(p.Score), "score");
     QTEST(int(p.BrightPoints), "brightPoints");
     QTEST(int(p.PiPoints), "piPoints");
-    QTEST(int(sc.r.s.View.Labels[0].PiValue), "piValue");
-    QCOMPARE(sc.r.s.View.Labels[0].PiVisible, sc.r.s.View.Labels[0].PiValue > 0);
+    QTEST(int(pos.r.s.View.Labels[0].PiValue), "piValue");
+    QCOMPARE(pos.r.s.View.Labels[0].PiVisible, pos.r.s.View.Labels[0].PiValue > 0);
     QTEST(int(p.AnimalDouble), "animalDouble");
     QCOMPARE(int(p.CardCount), int(won.size()));
     QCOMPARE(int(p.BrightCount + p.AnimalCount + p.RibbonCount + p.PiCount), int(won.size()));
     QStringList voices;
-    for (const QString& s : sc.soundNames())
+    for (const QString& s : pos.soundNames())
         if (s != QLatin1String("TUCK")) voices.append(s);
     QTEST(voices, "voices");
 }
 
 void TstScoring::combinationVoiceOnlyOnce() {
-    Scene sc(QLatin1Char('F'));
-    sc.r.soundLog = &sc.sounds;
-    sc.pile(0, {1, 5, 9});
-    sc.r.CountScore(0);
-    sc.pile(0, {13});
-    QCOMPARE(sc.r.s.Players[0].Score, int16_t(3));
-    QCOMPARE(int(sc.soundNames().count(QStringLiteral("F\\HONGDAN"))), 1);
+    PositionBuilder pos(QLatin1Char('F'));
+    pos.r.soundLog = &pos.sounds;
+    pos.pile(0, {1, 5, 9});
+    pos.r.CountScore(0);
+    pos.pile(0, {13});
+    QCOMPARE(pos.r.s.Players[0].Score, int16_t(3));
+    QCOMPARE(int(pos.soundNames().count(QStringLiteral("F\\HONGDAN"))), 1);
 }
 
 void TstScoring::pointsCounterKeepsLastValue() {
-    Scene sc;
-    sc.pile(0, {2, 3, 6, 7, 10, 11, 14, 15, 18, 41, 47}); // value 13: 4 points
-    QCOMPARE(sc.r.s.View.Labels[0].Points, int16_t(4));
-    sc.r.TakePi(1, 5);
-    QCOMPARE(sc.r.s.Players[0].Score, int16_t(0));
-    QCOMPARE(sc.r.s.View.Labels[0].Points, int16_t(4));
+    PositionBuilder pos;
+    pos.pile(0, {2, 3, 6, 7, 10, 11, 14, 15, 18, 41, 47}); // value 13: 4 points
+    QCOMPARE(pos.r.s.View.Labels[0].Points, int16_t(4));
+    pos.r.TakePi(1, 5);
+    QCOMPARE(pos.r.s.Players[0].Score, int16_t(0));
+    QCOMPARE(pos.r.s.View.Labels[0].Points, int16_t(4));
 }
 
 // Player `winner` wins; he holds `won`, the loser holds `lost`.
@@ -163,15 +163,15 @@ void TstScoring::settleWin() {
     QFETCH(QString, options);
     QFETCH(int, points);
     QFETCH(QString, text);
-    Scene sc;
+    PositionBuilder pos;
     GameRecord rec;
     rec.options = options;
-    sc.r.PrepareReplay(rec);
-    sc.r.s.Players[0].Money = 5000;
-    sc.r.s.Players[1].Money = 5000;
-    for (int c : won) sc.r.CaptureCard(winner, c);
-    for (int c : lost) sc.r.CaptureCard(1 - winner, c);
-    PlayerState& w = sc.r.s.Players[size_t(winner)];
+    pos.r.PrepareReplay(rec);
+    pos.r.s.Players[0].Money = 5000;
+    pos.r.s.Players[1].Money = 5000;
+    for (int c : won) pos.r.CaptureCard(winner, c);
+    for (int c : lost) pos.r.CaptureCard(1 - winner, c);
+    PlayerState& w = pos.r.s.Players[size_t(winner)];
     QFETCH(int, goCount);
     QFETCH(int, lastGoSeat);
     QFETCH(int, shakes);
@@ -179,29 +179,29 @@ void TstScoring::settleWin() {
     w.GoCount = int16_t(goCount);
     w.ShakeCount = int16_t(shakes);
     w.FirstPpeok = int16_t(firstPpeok);
-    sc.r.s.Round.LastGoSeat = int16_t(lastGoSeat);
-    sc.r.soundLog = &sc.sounds;
-    sc.r.SettleWin(winner);
+    pos.r.s.Round.LastGoSeat = int16_t(lastGoSeat);
+    pos.r.soundLog = &pos.sounds;
+    pos.r.SettleWin(winner);
 
-    QCOMPARE(sc.r.s.End, Ending::Win);
-    QCOMPARE(sc.r.s.Points, points);
-    QCOMPARE(ResultBodyText(sc.r.s), crlf(text));
-    QCOMPARE(ResultTitleText(sc.r.s), QStringLiteral("(") + w.Nick + QStringLiteral(")님 승리~ 짝짝!"));
-    const double money = sc.r.s.Round.PointValue == u"abc" ? 0 : points * 100.0;
-    QCOMPARE(sc.r.s.MoneyBooked, money);
-    QCOMPARE(sc.r.s.Players[size_t(winner)].Money, 5000 + money);
-    QCOMPARE(sc.r.s.Players[size_t(1 - winner)].Money, 5000 - money);
-    QCOMPARE(sc.r.s.Players[size_t(winner)].Wins, 1);
-    QCOMPARE(sc.r.s.Players[size_t(1 - winner)].Losses, 1);
-    QCOMPARE(sc.r.s.TopLeads, int16_t(winner));
-    QVERIFY(sc.r.s.View.ResultShown);
-    const QStringList heard = sc.soundNames();
+    QCOMPARE(pos.r.s.End, Ending::Win);
+    QCOMPARE(pos.r.s.Points, points);
+    QCOMPARE(ResultBodyText(pos.r.s), crlf(text));
+    QCOMPARE(ResultTitleText(pos.r.s), QStringLiteral("(") + w.Nick + QStringLiteral(")님 승리~ 짝짝!"));
+    const double money = pos.r.s.Round.PointValue == u"abc" ? 0 : points * 100.0;
+    QCOMPARE(pos.r.s.MoneyBooked, money);
+    QCOMPARE(pos.r.s.Players[size_t(winner)].Money, 5000 + money);
+    QCOMPARE(pos.r.s.Players[size_t(1 - winner)].Money, 5000 - money);
+    QCOMPARE(pos.r.s.Players[size_t(winner)].Wins, 1);
+    QCOMPARE(pos.r.s.Players[size_t(1 - winner)].Losses, 1);
+    QCOMPARE(pos.r.s.TopLeads, int16_t(winner));
+    QVERIFY(pos.r.s.View.ResultShown);
+    const QStringList heard = pos.soundNames();
     QCOMPARE(heard.mid(heard.size() - 2), winner == 0 ? (QStringList{"M\\GOOD", "WINNER"}) : (QStringList{"M\\NOTGOOD", "LOSE"}));
-    if (options.startsWith(QLatin1String("MI"))) QCOMPARE(int(sc.r.s.View.ResultMark), points == 16 ? 0 : 1);
-    else QCOMPARE(int(sc.r.s.View.ResultMark), -1);
+    if (options.startsWith(QLatin1String("MI"))) QCOMPARE(int(pos.r.s.View.ResultMark), points == 16 ? 0 : 1);
+    else QCOMPARE(int(pos.r.s.View.ResultMark), -1);
     // One settlement per hand: a second one changes nothing.
-    sc.r.SettleDraw();
-    QCOMPARE(sc.r.s.End, Ending::Win);
+    pos.r.SettleDraw();
+    QCOMPARE(pos.r.s.End, Ending::Win);
 }
 
 void TstScoring::specialWin_data() {
@@ -224,47 +224,47 @@ void TstScoring::specialWin() {
     QFETCH(QString, kind);
     QFETCH(QString, options);
     QFETCH(double, money);
-    Scene sc;
+    PositionBuilder pos;
     GameRecord rec;
     rec.options = options;
-    sc.r.PrepareReplay(rec);
-    sc.r.SettleSpecialWin(winner, SpecialWin(kind[0].toLatin1()));
-    QCOMPARE(sc.r.s.End, kind == u"C" ? Ending::Chongtong : Ending::ThreePpeok);
-    QCOMPARE(sc.r.s.MoneyBooked, money);
-    QCOMPARE(sc.r.s.Players[size_t(winner)].Money, money);
-    QCOMPARE(sc.r.s.Players[size_t(1 - winner)].Money, -money);
-    QTEST(ResultTitleText(sc.r.s), "title");
+    pos.r.PrepareReplay(rec);
+    pos.r.SettleSpecialWin(winner, SpecialWin(kind[0].toLatin1()));
+    QCOMPARE(pos.r.s.End, kind == u"C" ? Ending::Chongtong : Ending::ThreePpeok);
+    QCOMPARE(pos.r.s.MoneyBooked, money);
+    QCOMPARE(pos.r.s.Players[size_t(winner)].Money, money);
+    QCOMPARE(pos.r.s.Players[size_t(1 - winner)].Money, -money);
+    QTEST(ResultTitleText(pos.r.s), "title");
     QFETCH(QString, text);
-    QCOMPARE(ResultBodyText(sc.r.s), crlf(text));
-    QCOMPARE(sc.r.s.TopLeads, int16_t(0)); // left as it was
+    QCOMPARE(ResultBodyText(pos.r.s), crlf(text));
+    QCOMPARE(pos.r.s.TopLeads, int16_t(0)); // left as it was
 }
 
 void TstScoring::chongtongAfterBonusCard() {
     // Player 0 plays a bonus card and draws the fourth card of a month into his hand.
-    Scene sc;
-    sc.table({36}).hand(0, {48, 0, 1, 2, 20}).hand(1, {40}).deck({3, 44});
-    sc.play(QStringLiteral("SP*0*48*"));
-    QCOMPARE(sc.r.s.End, Ending::Chongtong);
-    QCOMPARE(sc.r.s.Winner, int8_t(0));
-    QCOMPARE(sc.r.s.Players[0].MoveCount, int16_t(0)); // a bonus card uses no turn
-    QVERIFY(sc.soundNames().contains(QStringLiteral("CHONG")));
-    QVERIFY(sc.captured(0).contains(48));
+    PositionBuilder pos;
+    pos.table({36}).hand(0, {48, 0, 1, 2, 20}).hand(1, {40}).deck({3, 44});
+    pos.play(QStringLiteral("SP*0*48*"));
+    QCOMPARE(pos.r.s.End, Ending::Chongtong);
+    QCOMPARE(pos.r.s.Winner, int8_t(0));
+    QCOMPARE(pos.r.s.Players[0].MoveCount, int16_t(0)); // a bonus card uses no turn
+    QVERIFY(pos.soundNames().contains(QStringLiteral("CHONG")));
+    QVERIFY(pos.captured(0).contains(48));
 }
 
 void TstScoring::draw() {
-    Scene sc(QLatin1Char('F'));
-    sc.r.s.Players[0].Money = 700;
-    sc.r.soundLog = &sc.sounds;
-    sc.r.SettleDraw();
-    QCOMPARE(sc.r.s.End, Ending::Draw);
-    QCOMPARE(ResultTitleText(sc.r.s), QStringLiteral("<무승부>"));
-    QCOMPARE(ResultBodyText(sc.r.s), crlf(QStringLiteral("아쉽네요!\n\n게임이 무승부로 처리되었습니다")));
-    QCOMPARE(sc.r.s.Players[0].Draws, 1);
-    QCOMPARE(sc.r.s.Players[1].Draws, 1);
-    QCOMPARE(sc.r.s.Players[0].Money, 700.0);
-    QCOMPARE(sc.soundNames(), (QStringList{"F\\HMM", "NOWIN"}));
+    PositionBuilder pos(QLatin1Char('F'));
+    pos.r.s.Players[0].Money = 700;
+    pos.r.soundLog = &pos.sounds;
+    pos.r.SettleDraw();
+    QCOMPARE(pos.r.s.End, Ending::Draw);
+    QCOMPARE(ResultTitleText(pos.r.s), QStringLiteral("<무승부>"));
+    QCOMPARE(ResultBodyText(pos.r.s), crlf(QStringLiteral("아쉽네요!\n\n게임이 무승부로 처리되었습니다")));
+    QCOMPARE(pos.r.s.Players[0].Draws, 1);
+    QCOMPARE(pos.r.s.Players[1].Draws, 1);
+    QCOMPARE(pos.r.s.Players[0].Money, 700.0);
+    QCOMPARE(pos.soundNames(), (QStringList{"F\\HMM", "NOWIN"}));
     // The record lines are not redrawn by a draw.
-    QCOMPARE(sc.r.s.View.Labels[0].DrawnDraws, 0);
+    QCOMPARE(pos.r.s.View.Labels[0].DrawnDraws, 0);
 }
 
 void TstScoring::missionRate_data() {
@@ -285,31 +285,31 @@ void TstScoring::missionRate_data() {
 void TstScoring::missionRate() {
     QFETCH(int, mission);
     QFETCH(Cards, won);
-    Scene sc;
-    sc.r.s.Round.MissionNo = mission;
-    for (int c : won) sc.r.CaptureCard(0, c);
-    QTEST(sc.r.MissionRate(0), "rate");
-    QCOMPARE(sc.r.MissionRate(1), 0);
+    PositionBuilder pos;
+    pos.r.s.Round.MissionNo = mission;
+    for (int c : won) pos.r.CaptureCard(0, c);
+    QTEST(pos.r.MissionRate(0), "rate");
+    QCOMPARE(pos.r.MissionRate(1), 0);
 }
 
 void TstScoring::missionShownOnceBeforeFirstMove() {
     QCOMPARE(Missions()[9].Goal, QStringLiteral("밤에피는 장미보기"));
     QCOMPARE(Missions()[9].CardList, QStringLiteral("20,28,21,"));
-    Scene sc;
-    sc.r.s.Round.MissionOn = QStringLiteral("1");
-    sc.r.s.Round.MissionNo = 5;
-    sc.table({36}).hand(0, {0, 20}).hand(1, {40, 41}).deck({4, 8, 44});
-    sc.play(QStringLiteral("PS*0*0*"), true);
-    QCOMPARE(sc.r.s.View.Mission, MissionTag::Shown);
-    QCOMPARE(sc.r.s.View.MissionTitle, QStringLiteral("승리시 [3배] 획득~"));
-    const QStringList first = sc.actions();
+    PositionBuilder pos;
+    pos.r.s.Round.MissionOn = QStringLiteral("1");
+    pos.r.s.Round.MissionNo = 5;
+    pos.table({36}).hand(0, {0, 20}).hand(1, {40, 41}).deck({4, 8, 44});
+    pos.play(QStringLiteral("PS*0*0*"), true);
+    QCOMPARE(pos.r.s.View.Mission, MissionTag::Shown);
+    QCOMPARE(pos.r.s.View.MissionTitle, QStringLiteral("승리시 [3배] 획득~"));
+    const QStringList first = pos.actions();
     QCOMPARE(first.mid(0, 2), (QStringList{"MissionFrame 1", "Pause 0.1"}));
     QVERIFY(first.contains(QStringLiteral("MissionShow 3 32 41 47")));
-    QCOMPARE(sc.soundNames().first(), QStringLiteral("MISSION"));
-    sc.timeline.actions.clear();
-    sc.sounds.clear();
-    sc.play(QStringLiteral("PS*1*40*"), true);
-    QVERIFY(!sc.soundNames().contains(QStringLiteral("MISSION")));
+    QCOMPARE(pos.soundNames().first(), QStringLiteral("MISSION"));
+    pos.timeline.actions.clear();
+    pos.sounds.clear();
+    pos.play(QStringLiteral("PS*1*40*"), true);
+    QVERIFY(!pos.soundNames().contains(QStringLiteral("MISSION")));
 }
 
 void TstScoring::goStop_data() {
@@ -349,62 +349,62 @@ void TstScoring::goStop() {
     QFETCH(int, ppeoks);
     QFETCH(QString, stopScore);
     QFETCH(int, call);
-    Scene sc;
-    PlayerState& p = sc.r.s.Players[size_t(mover)];
+    PositionBuilder pos;
+    PlayerState& p = pos.r.s.Players[size_t(mover)];
     p.Score = int16_t(score);
     p.GoScore = int16_t(goScore);
     p.MoveCount = int16_t(moves);
     p.PpeokCount = int16_t(ppeoks);
-    sc.r.s.Players[size_t(1 - mover)].MoveCount = int16_t(otherMoves);
-    sc.r.s.Round.StopScore = stopScore;
-    sc.r.s.Round.StopPoints = LeadingWhole(stopScore);
-    sc.r.s.PendingCall = Call(call);
-    sc.r.s.View.Pictures[32].Tag = CardTag::None;
-    sc.r.timeline = &sc.timeline;
-    sc.r.soundLog = &sc.sounds;
+    pos.r.s.Players[size_t(1 - mover)].MoveCount = int16_t(otherMoves);
+    pos.r.s.Round.StopScore = stopScore;
+    pos.r.s.Round.StopPoints = LeadingWhole(stopScore);
+    pos.r.s.PendingCall = Call(call);
+    pos.r.s.View.Pictures[32].Tag = CardTag::None;
+    pos.r.timeline = &pos.timeline;
+    pos.r.soundLog = &pos.sounds;
     bool gukjin = false;
-    const int result = sc.r.DecideGoStop(mover, gukjin);
+    const int result = pos.r.DecideGoStop(mover, gukjin);
     QTEST(result, "result");
     QTEST(int(p.GoCount), "goCount");
-    QTEST(int(sc.r.s.End), "ending");
-    const QStringList acts = sc.actions();
+    QTEST(int(pos.r.s.End), "ending");
+    const QStringList acts = pos.actions();
     // Player 1 thinks first whenever he may call, whatever he calls.
     const bool eligible = score >= stopScore.toInt() && goScore < score && moves < 10;
     QCOMPARE(acts.contains(QStringLiteral("PauseByClock")), mover == 1 && eligible);
     if (p.GoCount == 1) {
         QCOMPARE(p.GoScore, int16_t(score));
-        QCOMPARE(sc.r.s.Round.LastGoSeat, int16_t(mover));
-        QCOMPARE(sc.soundNames(), QStringList{"M\\GO1"});
+        QCOMPARE(pos.r.s.Round.LastGoSeat, int16_t(mover));
+        QCOMPARE(pos.soundNames(), QStringList{"M\\GO1"});
         QVERIFY(acts.contains(QStringLiteral("Effect 1 424,%1 1.5").arg(mover == 1 ? 128 : 310)));
     }
-    if (mover == 1) QCOMPARE(sc.r.s.PendingCall, eligible ? Call::None : Call(call));
+    if (mover == 1) QCOMPARE(pos.r.s.PendingCall, eligible ? Call::None : Call(call));
 }
 
 void TstScoring::gukjinChosenAsPi() {
-    Scene sc;
-    sc.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
-    sc.play(QStringLiteral("PS*0*32*GU*1*"));
-    QCOMPARE(sc.r.s.Cards[32].Kind, int16_t(KindPi));
-    QCOMPARE(sc.r.s.View.Pictures[32].Tag, CardTag::None);
-    const PlayerBoard& b = sc.r.s.Boards[0];
+    PositionBuilder pos;
+    pos.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
+    pos.play(QStringLiteral("PS*0*32*GU*1*"));
+    QCOMPARE(pos.r.s.Cards[32].Kind, int16_t(KindPi));
+    QCOMPARE(pos.r.s.View.Pictures[32].Tag, CardTag::None);
+    const PlayerBoard& b = pos.r.s.Boards[0];
     QCOMPARE(b.CapturedCount[KindAnimal], int16_t(0));
     QCOMPARE(b.CapturedCount[KindPi], int16_t(1));
     QCOMPARE(b.Captured[0][KindPi], int16_t(32));
-    QCOMPARE(sc.r.s.View.Labels[0].PiValue, int16_t(2));
-    QCOMPARE(sc.r.s.Players[0].AnimalCount, int16_t(0));
+    QCOMPARE(pos.r.s.View.Labels[0].PiValue, int16_t(2));
+    QCOMPARE(pos.r.s.Players[0].AnimalCount, int16_t(0));
 }
 
 void TstScoring::gukjinKeptAsAnimalStillCalls() {
     // Eight points from pi before the move; capturing 32 as an animal with a go call.
-    Scene sc;
-    sc.pile(0, {6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31, 38, 42, 43});
-    sc.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
-    sc.play(QStringLiteral("PS*0*32*GU*0*GO*"));
-    QCOMPARE(sc.r.s.Cards[32].Kind, int16_t(KindAnimal));
-    QCOMPARE(sc.r.s.View.Pictures[32].Tag, CardTag::None);
-    QCOMPARE(sc.r.s.Players[0].GoCount, int16_t(1));
+    PositionBuilder pos;
+    pos.pile(0, {6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31, 38, 42, 43});
+    pos.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
+    pos.play(QStringLiteral("PS*0*32*GU*0*GO*"));
+    QCOMPARE(pos.r.s.Cards[32].Kind, int16_t(KindAnimal));
+    QCOMPARE(pos.r.s.View.Pictures[32].Tag, CardTag::None);
+    QCOMPARE(pos.r.s.Players[0].GoCount, int16_t(1));
     // Chosen as pi: the new score (8 + 2 pi more = 10) is what the go remembers.
-    Scene pi;
+    PositionBuilder pi;
     pi.pile(0, {6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31, 38, 42, 43});
     pi.table({36, 33}).hand(0, {32, 20}).hand(1, {40}).deck({4, 44});
     pi.play(QStringLiteral("PS*0*32*GU*1*GO*"));

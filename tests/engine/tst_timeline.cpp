@@ -1,19 +1,19 @@
 // The timeline a turn leaves for the board, action by action, and the sound decisions made when
 // it is played.
-#include "Scene.h"
+#include "PositionBuilder.h"
 
 #include "replay/MoveText.h"
 #include "replay/Session.h"
 
 #include <QTest>
 
+using Cards = QList<int>;
+
 class TstTimeline : public QObject {
     Q_OBJECT
 private slots:
-    void kiss();
-    void ppeokWithBonusCard();
-    void bombWithBombCards();
-    void go();
+    void turnTimeline_data();
+    void turnTimeline();
     void dealShowsEveryCard();
     void movesInWords_data();
     void movesInWords();
@@ -35,13 +35,20 @@ void compareLines(const QStringList& actual, const QStringList& expected) {
 
 } // namespace
 
-// The played card finds nothing, the flipped card is of its month: KISS, the effect with its
-// voice, both cards filed, one pi taken from the opponent with its picture, the hand laid out.
-void TstTimeline::kiss() {
-    Scene sc;
-    sc.table({36}).hand(0, {0, 20}).hand(1, {40}).pile(1, {26}).deck({1, 44});
-    sc.play(QStringLiteral("PS*0*0*"), true);
-    compareLines(sc.actions(), {
+// A turn played on a small position, and the timeline it leaves, action by action.
+void TstTimeline::turnTimeline_data() {
+    QTest::addColumn<Cards>("table");
+    QTest::addColumn<Cards>("hand0");
+    QTest::addColumn<Cards>("pile0");
+    QTest::addColumn<Cards>("pile1");
+    QTest::addColumn<Cards>("deck");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("actions");
+
+    // The played card finds nothing, the flipped card is of its month: KISS, the effect with its
+    // voice, both cards filed, one pi taken from the opponent with its picture, the hand laid out.
+    QTest::newRow("kiss") << Cards{36} << Cards{0, 20} << Cards{} << Cards{26} << Cards{1, 44}
+                          << "PS*0*0*" << QStringList{
         "Label Money p0 \"0\" @625,496",
         "Label Record p0 \"0승 0패 0무 (0%)\" @625,525",
         "CardFace 0",
@@ -70,16 +77,12 @@ void TstTimeline::kiss() {
         "Label PiCount p1 \"0\" hidden",
         "Effect 16 424,310 0.5",
         "CardPlace 20 389,456",
-    });
-}
-
-// The flip first turns up a bonus card, put aside, then the third card of the played card's
-// month: the pile stays with the ppeok marker, and the bonus card waits beside the deck.
-void TstTimeline::ppeokWithBonusCard() {
-    Scene sc;
-    sc.table({36, 1}).hand(0, {0, 20}).hand(1, {40}).deck({48, 2, 44});
-    sc.play(QStringLiteral("PS*0*0*"), true);
-    compareLines(sc.actions(), {
+    };
+    // The flip first turns up a bonus card, put aside, then the third card of the played card's
+    // month: the pile stays with the ppeok marker, and the bonus card waits beside the deck.
+    QTest::newRow("ppeok with a bonus card flipped")
+        << Cards{36, 1} << Cards{0, 20} << Cards{} << Cards{} << Cards{48, 2, 44} << "PS*0*0*"
+        << QStringList{
         "Label Money p0 \"0\" @625,496",
         "Label Record p0 \"0승 0패 0무 (0%)\" @625,525",
         "CardFace 0",
@@ -103,16 +106,12 @@ void TstTimeline::ppeokWithBonusCard() {
         "Sound M\\SANDA",
         "Label PiCount p0 \"\" hidden",
         "CardPlace 20 389,456",
-    });
-}
-
-// Three cards of a month on the fourth: they fly onto the pile, the bomb effect and sound, two
-// bomb cards in hand places 9 and 8, then the flip, the captures and one pi.
-void TstTimeline::bombWithBombCards() {
-    Scene sc;
-    sc.table({36, 3}).hand(0, {0, 1, 2, 20}).hand(1, {40}).pile(1, {26}).deck({4, 44});
-    sc.play(QStringLiteral("BO*0*0*1*2*"), true);
-    compareLines(sc.actions(), {
+    };
+    // Three cards of a month on the fourth: they fly onto the pile, the bomb effect and sound, two
+    // bomb cards in hand places 9 and 8, then the flip, the captures and one pi.
+    QTest::newRow("bomb with its bomb cards")
+        << Cards{36, 3} << Cards{0, 1, 2, 20} << Cards{} << Cards{26} << Cards{4, 44}
+        << "BO*0*0*1*2*" << QStringList{
         "Label Money p0 \"0\" @625,496",
         "Label Record p0 \"0승 0패 0무 (0%)\" @625,525",
         "MoveCard 0 389,456>323,155 36x55 up",
@@ -154,17 +153,12 @@ void TstTimeline::bombWithBombCards() {
         "Label PiCount p1 \"0\" hidden",
         "Effect 16 424,310 0.5",
         "CardPlace 20 389,456",
-    });
-}
-
-// Seven points after the captures and a go call: the go counter, the voice, the go picture over
-// the lower half of the board, then the hand.
-void TstTimeline::go() {
-    Scene sc;
-    sc.pile(0, {6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31, 38, 42});
-    sc.table({36, 1}).hand(0, {0, 20}).hand(1, {40}).deck({4, 44});
-    sc.play(QStringLiteral("PS*0*0*GO*"), true);
-    compareLines(sc.actions(), {
+    };
+    // Seven points after the captures and a go call: the go counter, the voice, the go picture
+    // over the lower half of the board, then the hand.
+    QTest::newRow("go") << Cards{36, 1} << Cards{0, 20}
+                        << Cards{6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31, 38, 42} << Cards{}
+                        << Cards{4, 44} << "PS*0*0*GO*" << QStringList{
         "Label Money p0 \"0\" @625,496",
         "Label Record p0 \"0승 0패 0무 (0%)\" @625,525",
         "CardFace 0",
@@ -186,7 +180,21 @@ void TstTimeline::go() {
         "Sound M\\GO1",
         "Effect 1 424,310 1.5",
         "CardPlace 20 389,456",
-    });
+    };
+}
+
+void TstTimeline::turnTimeline() {
+    QFETCH(Cards, table);
+    QFETCH(Cards, hand0);
+    QFETCH(Cards, pile0);
+    QFETCH(Cards, pile1);
+    QFETCH(Cards, deck);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, actions);
+    PositionBuilder pos;
+    pos.pile(0, pile0).pile(1, pile1).table(table).hand(0, hand0).hand(1, {40}).deck(deck);
+    pos.play(entry, true);
+    compareLines(pos.actions(), actions);
 }
 
 void TstTimeline::dealShowsEveryCard() {
@@ -311,11 +319,11 @@ void TstTimeline::movesInWords_data() {
 void TstTimeline::movesInWords() {
     QFETCH(QString, entry);
     QFETCH(QString, line);
-    Scene sc;
-    sc.table({36, 22}).hand(0, {0, 20, 48}).hand(1, {40}).pile(1, {26}).deck({1, 44});
-    const HandState before = sc.r.s;
-    sc.play(entry);
-    QCOMPARE(DescribeMove(before, sc.r.s, entry, sc.session.lastEvents()), line);
+    PositionBuilder pos;
+    pos.table({36, 22}).hand(0, {0, 20, 48}).hand(1, {40}).pile(1, {26}).deck({1, 44});
+    const HandState before = pos.r.s;
+    pos.play(entry);
+    QCOMPARE(DescribeMove(before, pos.r.s, entry, pos.session.lastEvents()), line);
 }
 
 QTEST_APPLESS_MAIN(TstTimeline)

@@ -5,6 +5,7 @@
 #include "replay/Session.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -204,6 +205,57 @@ private slots:
         bad.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"), {QStringLiteral("generate"), QStringLiteral("--count")});
         QVERIFY(bad.waitForFinished(30000));
         QCOMPARE(bad.exitCode(), 2);
+    }
+
+    // The files appear together: into a folder that holds files already, the generated ones are
+    // added (an older generated file of the same name replaced, the others kept as they were, sub-
+    // folders and links too); a new folder is made whole; a run that fails leaves no folder, and
+    // none leaves anything beside the folder.
+    void commandAddsItsFilesToTheFolderAtOnce() {
+        QTemporaryDir parent;
+        const QDir base(parent.path());
+        auto generate = [](const QStringList& more) {
+            QProcess p;
+            p.start(QStringLiteral(ZIVI_GAME_DIR "/zivi-cli"),
+                    QStringList{QStringLiteral("generate"), QStringLiteral("--count"), QStringLiteral("5"),
+                                QStringLiteral("--seed"), QStringLiteral("4")} +
+                        more);
+            p.waitForFinished(30000);
+            return p.exitCode();
+        };
+        auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+        };
+        QCOMPARE(generate({QStringLiteral("--out"), base.filePath(QStringLiteral("fresh/inner"))}), 0);
+        QCOMPARE(QDir(base.filePath(QStringLiteral("fresh/inner"))).entryList(QDir::Files).size(), 5);
+
+        QVERIFY(base.mkpath(QStringLiteral("old/sub")));
+        const QString old = base.filePath(QStringLiteral("old"));
+        for (const auto& [name, text] : {std::pair{"own.txt", "mine"}, std::pair{"sub/x.txt", "deep"},
+                                         std::pair{"gen-00002.gbo", "stale"}}) {
+            QFile f(QDir(old).filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) > 0);
+        }
+        QVERIFY(QFile::link(QStringLiteral("own.txt"), QDir(old).filePath(QStringLiteral("link"))));
+        QCOMPARE(generate({QStringLiteral("--out"), old}), 0);
+        QCOMPARE(QDir(old).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{"gen-00001.gbo", "gen-00002.gbo", "gen-00003.gbo", "gen-00004.gbo", "gen-00005.gbo",
+                              "link", "own.txt", "sub"}));
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = QStringLiteral("gen-%1.gbo").arg(i, 5, 10, QLatin1Char('0'));
+            QCOMPARE(bytes(QDir(old).filePath(name)), bytes(base.filePath(QStringLiteral("fresh/inner/")) + name));
+        }
+        QCOMPARE(bytes(QDir(old).filePath(QStringLiteral("own.txt"))), QByteArray("mine"));
+        QCOMPARE(bytes(QDir(old).filePath(QStringLiteral("sub/x.txt"))), QByteArray("deep"));
+        QCOMPARE(QFileInfo(QDir(old).filePath(QStringLiteral("link"))).symLinkTarget(), QDir(old).filePath(QStringLiteral("own.txt")));
+
+        // The database cannot be made: nothing is written.
+        QCOMPARE(generate({QStringLiteral("--out"), base.filePath(QStringLiteral("failed")), QStringLiteral("--db"),
+                           base.filePath(QStringLiteral("no/such/folder/gdata.jpm"))}),
+                 2);
+        QCOMPARE(base.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{"fresh", "old"}));
     }
 };
 

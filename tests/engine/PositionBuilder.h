@@ -9,14 +9,14 @@
 #include <QStringList>
 #include <algorithm>
 
-struct Scene {
+struct PositionBuilder {
     ReplaySession session;
     Replay& r = session.engine(); // the position is set up on the rules directly
     std::vector<uint8_t> sounds;
     Timeline timeline;
 
-    Scene(const Scene&) = delete;
-    explicit Scene(QChar voice0 = QLatin1Char('M'), QChar voice1 = QLatin1Char('M')) {
+    PositionBuilder(const PositionBuilder&) = delete;
+    explicit PositionBuilder(QChar voice0 = QLatin1Char('M'), QChar voice1 = QLatin1Char('M')) {
         r.s.Round.CardTotal = CardCount;
         r.s.Round.BonusCount = CardCount - 48;
         r.game_END(0);
@@ -32,7 +32,7 @@ struct Scene {
     }
 
     // Cards laid on the table in order; a card of a month already there joins its pile.
-    Scene& table(std::initializer_list<int> cards) {
+    PositionBuilder& table(const QList<int>& cards) {
         for (int c : cards) {
             int slot = -1, height = 0;
             for (int o = 0; o < 48; ++o)
@@ -53,31 +53,31 @@ struct Scene {
         }
         return *this;
     }
-    Scene& hand(int player, std::initializer_list<int> cards) {
+    PositionBuilder& hand(int player, const QList<int>& cards) {
         for (int c : cards) r.setPlace(c, player);
         r.LayoutHand(player);
         return *this;
     }
     // The deck, top card first.
-    Scene& deck(std::initializer_list<int> cards) {
+    PositionBuilder& deck(const QList<int>& cards) {
         r.s.Round.DeckTop = 0;
         r.s.Round.DeckEnd = 0;
         for (int c : cards) r.s.Round.Deck[size_t(r.s.Round.DeckEnd++)] = int8_t(c);
         return *this;
     }
     // Cards already won by a player (filed as the game files them, without being heard).
-    Scene& pile(int player, std::initializer_list<int> cards) {
+    PositionBuilder& pile(int player, const QList<int>& cards) {
         for (int c : cards) r.CaptureCard(player, c);
         return *this;
     }
-    Scene& movesMade(int player, int n) {
+    PositionBuilder& movesMade(int player, int n) {
         r.s.Players[size_t(player)].MoveCount = int16_t(n);
         return *this;
     }
 
     // Performs one move entry (as the record writes it, without the final "^"); its actions are
     // added to `timeline` when asked for.
-    Scene& play(const QString& entry, bool withTimeline = false) {
+    PositionBuilder& play(const QString& entry, bool withTimeline = false) {
         session.setSoundLog(&sounds);
         session.setRecording(withTimeline);
         session.perform(entry);
