@@ -16,7 +16,13 @@ rm -rf "$work"
 mkdir -p "$work/gibos" "$work/pics"
 export QT_QPA_PLATFORM=offscreen
 at_fixed_time() {
-    if command -v faketime > /dev/null; then faketime '2026-01-01 00:00:03' "$@"; else "$@"; fi
+    # -f: the clock stands still at that second (without it, it starts there and runs on, and a
+    # slow run crosses into the next second); the monotonic clock, which timers use, runs.
+    if command -v faketime > /dev/null; then
+        DONT_FAKE_MONOTONIC=1 faketime -f '2026-01-01 00:00:03' "$@"
+    else
+        "$@"
+    fi
 }
 "$cli" generate --count "$count" --seed 7 --out "$work/gibos" > /dev/null
 ( cd "$work/gibos" && find . -type f | LC_ALL=C sort | xargs sha256sum | sed 's/^/file /' )
