@@ -6,8 +6,9 @@
 using CommandMain = int (*)(const QStringList& args);
 
 struct Command {
-    // A command that draws the board needs the pictures' machinery (an offscreen application).
-    enum Needs { TextOnly, NeedsPictures };
+    // A command that draws the board needs the pictures' machinery (an offscreen application);
+    // in zivi-cli itself such a command is handed over to the program that has it.
+    enum Needs { TextOnly, NeedsPictures, HandedOver };
     Command(const char* name, const char* usage, CommandMain run, Needs needs = TextOnly);
     const char* name;
     const char* usage;

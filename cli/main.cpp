@@ -1,10 +1,15 @@
 #include "cli/Command.h"
+#include "cli/picture/PictureUsage.h"
 
 #include <QCoreApplication>
 #ifdef ZIVI_CLI_PICTURES
 #include <QApplication>
 #endif
+#include <cerrno>
+#include <climits>
 #include <memory>
+#include <unistd.h>
+#include <string>
 #include <vector>
 
 #include <cstdio>
@@ -124,8 +129,33 @@ int InfoOrWrongWord(int argc, char** argv) {
 }
 } // namespace
 
+namespace {
+
+// Runs the program `name` that lies beside this one in place of this process, with the same
+// arguments. Returns only when it cannot be run.
+int handOver(const char* name, char** argv) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        std::fprintf(stderr, "zivi-cli: cannot find its own folder to run %s\n", name);
+        return 2;
+    }
+    self[n] = '\0';
+    std::string path(self);
+    path.erase(path.rfind('/') + 1);
+    path += name;
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "zivi-cli: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (const int status = InfoOrWrongWord(argc, argv); status >= 0) return status;
+    for (const Command* c = registry(); c; c = c->next)
+        if (c->needs == Command::HandedOver && std::strcmp(argv[1], c->name) == 0)
+            return handOver(picture_usage::Program, argv);
     // The commands that draw the board run a widget application on the offscreen platform; the
     // others need no more than the core.
     std::unique_ptr<QCoreApplication> app;

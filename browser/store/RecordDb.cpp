@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <limits>
+
 namespace {
 
 // The columns every row query reads, by position.
@@ -87,6 +89,34 @@ QStringList RecordDb::schemaStatements() {
     };
 }
 
+QStringList RecordDb::dayCountStatements() {
+    // One row per stored day with its number of rows, kept by triggers, so that every program
+    // that writes the file keeps it right. A row without a day (ctime NULL) counts under
+    // nulls = 1; the day keeps the type it was stored with, as a GROUP BY over the table would.
+    // Plain statements only (no upsert): an older SQLite that writes the file must read them.
+    return {
+        QStringLiteral("CREATE TABLE gdata_days (nulls INTEGER NOT NULL, day, n INTEGER NOT NULL, "
+                       "PRIMARY KEY (nulls, day))"),
+        QStringLiteral("CREATE TRIGGER gdata_days_insert AFTER INSERT ON gdata BEGIN "
+                       "INSERT OR IGNORE INTO gdata_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), 0); "
+                       "UPDATE gdata_days SET n = n + 1 "
+                       "WHERE nulls = (NEW.ctime IS NULL) AND day IS ifnull(NEW.ctime, ''); END"),
+        QStringLiteral("CREATE TRIGGER gdata_days_delete AFTER DELETE ON gdata BEGIN "
+                       "UPDATE gdata_days SET n = n - 1 "
+                       "WHERE nulls = (OLD.ctime IS NULL) AND day IS ifnull(OLD.ctime, ''); "
+                       "DELETE FROM gdata_days WHERE n <= 0; END"),
+        QStringLiteral("CREATE TRIGGER gdata_days_update AFTER UPDATE OF ctime ON gdata BEGIN "
+                       "UPDATE gdata_days SET n = n - 1 "
+                       "WHERE nulls = (OLD.ctime IS NULL) AND day IS ifnull(OLD.ctime, ''); "
+                       "INSERT OR IGNORE INTO gdata_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), 0); "
+                       "UPDATE gdata_days SET n = n + 1 "
+                       "WHERE nulls = (NEW.ctime IS NULL) AND day IS ifnull(NEW.ctime, ''); "
+                       "DELETE FROM gdata_days WHERE n <= 0; END"),
+        QStringLiteral("INSERT INTO gdata_days SELECT ctime IS NULL, ifnull(ctime, ''), count(*) FROM gdata "
+                       "GROUP BY ctime"),
+    };
+}
+
 RecordDb::RecordDb(const QString& file, Open mode) : file_(file), name_(nextConnectionName()) {
     const QFileInfo info(file);
     const bool exists = info.exists();
@@ -120,6 +150,7 @@ RecordDb::RecordDb(const QString& file, Open mode) : file_(file), name_(nextConn
         return;
     }
     createTableIfEmpty();
+    if (error_.isEmpty()) keepDayCounts();
     // A new file whose table could not be made is not left behind: as an empty file it would be
     // refused from then on.
     if (!exists && !error_.isEmpty()) {
@@ -166,6 +197,41 @@ void RecordDb::createTableIfEmpty() {
     if (!ok || !exec(QStringLiteral("COMMIT"))) exec(QStringLiteral("ROLLBACK"));
 }
 
+void RecordDb::keepDayCounts() {
+    QSqlQuery probe(db_);
+    probe.setForwardOnly(true);
+    const auto objects = [&](const char* names) {
+        const bool read = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)")
+                                         .arg(QLatin1String(names))) &&
+                          probe.next();
+        const qint64 n = read ? probe.value(0).toLongLong() : -1;
+        probe.finish();
+        return n;
+    };
+    constexpr const char* Ours = "'gdata_days', 'gdata_days_insert', 'gdata_days_delete', 'gdata_days_update'";
+    // Asked without waiting: a file another program holds is read by scanning the table this time.
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    qint64 have = objects(Ours);
+    if (have != 4 && have >= 0 && !readOnly_ && objects("'gdata'") == 1 && exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        // Made (or made again, when a part is missing) under the write lock, in one transaction.
+        bool ok = true;
+        for (const char* name : {"gdata_days_insert", "gdata_days_delete", "gdata_days_update"})
+            ok = ok && exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name)));
+        ok = ok && exec(QStringLiteral("DROP TABLE IF EXISTS gdata_days"));
+        for (const QString& sql : dayCountStatements())
+            ok = ok && exec(sql);
+        if (ok && exec(QStringLiteral("COMMIT"))) {
+            have = 4;
+        } else {
+            exec(QStringLiteral("ROLLBACK"));
+            have = -1;
+        }
+    }
+    probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
+    dayTable_ = have == 4;
+    error_.clear();
+}
+
 bool RecordDb::exec(const QString& sql) const {
     if (!db_.isOpen()) return false;
     QSqlQuery q(db_);
@@ -186,7 +252,9 @@ QSqlQuery* RecordDb::prepared(Statement s) const {
     QString sql;
     switch (s) {
     case DaysAll:
-        sql = QStringLiteral("SELECT ctime, count(nums) FROM gdata GROUP BY ctime ORDER BY ctime DESC");
+        // The same list as the scan gives, newest day first and the rows without a day last.
+        sql = dayTable_ ? QStringLiteral("SELECT day, n FROM gdata_days ORDER BY nulls, day DESC")
+                        : QStringLiteral("SELECT ctime, count(nums) FROM gdata GROUP BY ctime ORDER BY ctime DESC");
         break;
     case DaysOwner:
         sql = QStringLiteral(
@@ -198,6 +266,14 @@ QSqlQuery* RecordDb::prepared(Statement s) const {
     case DayOwner:
         sql = rowSelect("WHERE ctime = ? AND +id = ? ORDER BY nums DESC");
         break; // by day, then owner
+    case PageAll:
+        sql = QStringLiteral("SELECT nums, id, gos, options FROM gdata WHERE ctime = ? AND nums < ? "
+                             "ORDER BY nums DESC LIMIT ?");
+        break;
+    case PageOwner:
+        sql = QStringLiteral("SELECT nums, id, gos, options FROM gdata WHERE ctime = ? AND nums < ? AND +id = ? "
+                             "ORDER BY nums DESC LIMIT ?");
+        break;
     case OneRow:
         sql = rowSelect("WHERE nums = ?");
         break;
@@ -324,6 +400,26 @@ QList<StoredRecord> RecordDb::dayRecords(const QString& day, const QString& owne
         q->bindValue(1, text(ownerId));
     }
     return readRows(q);
+}
+
+QList<ListRow> RecordDb::dayPage(const QString& day, const QString* ownerId, qint64 below, int limit) const {
+    QList<ListRow> rows;
+    QSqlQuery* q = prepared(ownerId ? PageOwner : PageAll);
+    if (!q) return rows;
+    int at = 0;
+    q->bindValue(at++, dayText(day));
+    q->bindValue(at++, below > 0 ? below : std::numeric_limits<qint64>::max());
+    if (ownerId) q->bindValue(at++, text(*ownerId));
+    q->bindValue(at, std::max(limit, 0));
+    if (!run(*q)) return rows;
+    while (q->next())
+        rows.append({q->value(0).toLongLong(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()});
+    if (q->lastError().isValid()) {
+        error_ = q->lastError().text();
+        rows.clear();
+    }
+    q->finish();
+    return rows;
 }
 
 std::optional<StoredRecord> RecordDb::record(qint64 nums) const {

@@ -35,6 +35,12 @@ struct DayCount {
     bool operator==(const DayCount&) const = default;
 };
 
+// What the record list shows of a row: its number, its owner and its result.
+struct ListRow {
+    qint64 nums = 0;
+    QString id, gos, options;
+};
+
 class RecordDb {
   public:
     // The database file's name in the game folder and its table.
@@ -83,6 +89,10 @@ class RecordDb {
     // first; all, or only the owner's.
     QList<StoredRecord> dayRecords(const QString& day) const;
     QList<StoredRecord> dayRecords(const QString& day, const QString& ownerId) const;
+    // One page of a day's rows for the list, newest record number first: at most `limit` rows
+    // whose number is below `below` (the last number of the page before; 0 for the first page),
+    // all, or only the rows whose id is `*ownerId`. Reads only the columns the list shows.
+    QList<ListRow> dayPage(const QString& day, const QString* ownerId, qint64 below, int limit) const;
     // The row with a record number.
     std::optional<StoredRecord> record(qint64 nums) const;
     // The number of rows of the table; -1 when it cannot be read.
@@ -138,6 +148,12 @@ class RecordDb {
 
     // The statements that make the table and its indexes in a new database.
     static QStringList schemaStatements();
+    // The statements that make the table of per-day counts (gdata_days) and the triggers that
+    // keep it, and fill it from `gdata`. `gdata` itself is not altered.
+    static QStringList dayCountStatements();
+    // Whether the date list is read from the per-day counts (false: by scanning the table, as in
+    // a read-only file that has none).
+    bool hasDayCounts() const { return dayTable_; }
 
     // Messages of the commands that use the database, as the user sees them.
     static constexpr const char* DuplicateMessage = "이미 저장된 타빈기보 파일입니다   ";
@@ -148,6 +164,8 @@ class RecordDb {
         DaysOwner,
         DayAll,
         DayOwner,
+        PageAll,
+        PageOwner,
         OneRow,
         CountRows,
         DuplicateCheck,
@@ -169,6 +187,7 @@ class RecordDb {
     QList<StoredRecord> readRows(QSqlQuery* q) const;
     qint64 runWrite(Statement s, const QVariantList& values);
     void createTableIfEmpty();
+    void keepDayCounts();
     struct Column {
         QString name, type;
         bool key = false; // the table's integer primary key (its row id)
@@ -185,6 +204,7 @@ class RecordDb {
     QString name_;
     QSqlDatabase db_;
     bool readOnly_ = false;
+    bool dayTable_ = false;
     bool batch_ = false;
     mutable QString error_;
     mutable std::array<std::optional<QSqlQuery>, StatementCount> queries_;

@@ -6,6 +6,7 @@
 
 #include "board/HandPictures.h"
 #include "cli/Command.h"
+#include "cli/picture/PictureUsage.h"
 #include "records/AppConfig.h"
 #include "records/RecordFile.h"
 
@@ -57,7 +58,7 @@ int png(const QStringList& args) {
     return 0;
 }
 
-const Command pngCmd("png", "png FILE [--move N] --out F.png", png, Command::NeedsPictures);
+const Command pngCmd("png", picture_usage::Png, png, Command::NeedsPictures);
 
 int gif(const QStringList& args) {
     QString file, out;
@@ -101,6 +102,6 @@ int gif(const QStringList& args) {
     return 0;
 }
 
-const Command gifCmd("gif", "gif FILE --out F.gif [--from N] [--to M]", gif, Command::NeedsPictures);
+const Command gifCmd("gif", picture_usage::Gif, gif, Command::NeedsPictures);
 
 } // namespace

@@ -2,7 +2,8 @@
 // the largest day's rows and an import of record files take. Prints figures; asserts nothing.
 //
 //   bench_store [--records N] [--days D] [--files F] [--repeat R]
-//   (defaults: 100000 records over 365 days, an import of 10000 files, 20 repeats)
+//   (defaults: 100000 records over 365 days, an import of 10000 files, 20 repeats; the figures of
+//   a million records: --records 1000000, and a week's: --records 1000000 --days 7)
 #include "browser/store/RecordDb.h"
 
 #include <QCoreApplication>
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
         RecordDb db(big);
         std::printf("%-44s %8.2f ms\n", "opening the database", t.nsecsElapsed() / 1e6);
         QList<DayCount> days;
-        print("date list (all records)", measure(repeat, [&] { days = db.dayCounts(); }), 20);
+        std::printf("  the date list %s\n", db.hasDayCounts() ? "is read from the per-day counts" : "scans the table");
+        print("date list (all records)", measure(repeat, [&] { days = db.dayCounts(); }), 10);
         print("date list (own records only)", measure(repeat, [&] { db.dayCounts(MyId); }), 20);
         const auto largest = std::max_element(
             days.begin(), days.end(), [](const DayCount& a, const DayCount& b) { return a.count < b.count; });
@@ -113,6 +115,20 @@ int main(int argc, char** argv) {
         print("largest day listed (own records only)",
               measure(repeat, [&] { db.dayRecords(largest->day, MyId); }), 30);
         if (rows != largest->count) std::printf("  !! listed %lld rows\n", (long long)rows);
+        // What the list reads before it shows anything: the first page of the list's columns.
+        print("largest day, first page of 200 rows", measure(repeat, [&] { db.dayPage(largest->day, nullptr, 0, 200); }), 100);
+        print("largest day, first page (own records only)",
+              measure(repeat, [&] { db.dayPage(largest->day, &MyId, 0, 200); }), 100);
+        print("largest day, list columns of every row", measure(repeat, [&] {
+                  qint64 below = 0, n = 0;
+                  for (;;) {
+                      const QList<ListRow> page = db.dayPage(largest->day, nullptr, below, 1000);
+                      if (page.isEmpty()) break;
+                      n += page.size();
+                      below = page.last().nums;
+                  }
+                  if (n != largest->count) std::printf("  !! paged %lld rows\n", (long long)n);
+              }), 30);
         print("one record by number", measure(repeat, [&] { db.record(records / 2); }), 30);
     }
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -168,6 +170,7 @@ class TestRecordDb : public QObject {
             "SELECT ctime, count(nums) FROM gdata WHERE id = 'a' GROUP BY ctime ORDER BY ctime DESC",
             "SELECT * FROM gdata WHERE ctime = '2026-01-01' ORDER BY nums DESC",
             "SELECT * FROM gdata WHERE ctime = '2026-01-01' AND +id = 'a' ORDER BY nums DESC",
+            "SELECT nums, id, gos, options FROM gdata WHERE ctime = 'd' AND nums < 9 ORDER BY nums DESC LIMIT 200",
             "SELECT nums FROM gdata WHERE wtime = 'c' AND +id = 'a' AND runs = 'b'",
         };
         for (const char* sql : statements) {
@@ -273,6 +276,101 @@ class TestRecordDb : public QObject {
         QCOMPARE(db.dayCounts(Me), mine);
         // An empty id is an id like any other: it owns row 5 only (row 8 has none at all).
         QCOMPARE(db.dayCounts(QString()), QList<DayCount>({{QStringLiteral("2026-03-02"), 1}}));
+    }
+
+    // The date list comes from the per-day counts, and they stay equal to a count over the
+    // table through every kind of write: saves, each delete, undo, and writes of another program.
+    void dayCountsFollowEveryWrite() {
+        const QString path = fixture();
+        QVERIFY(!path.isEmpty());
+        const auto listed = [](const RecordDb& db) {
+            QStringList out;
+            for (const DayCount& d : db.dayCounts()) out << d.day + QLatin1Char(':') + QString::number(d.count);
+            return out.join(QLatin1Char(','));
+        };
+        const QString scan = QStringLiteral(
+            "SELECT ifnull(ctime, '') || ':' || count(*) FROM gdata GROUP BY ctime ORDER BY ctime DESC");
+        RecordDb db(path);
+        QVERIFY(db.hasDayCounts());
+        RawDb raw(path);
+        QCOMPARE(listed(db), QStringLiteral("2026-03-03:3,2026-03-02:3,2026-03-01:3"));
+        struct Step {
+            const char* what;
+            std::function<bool()> run;
+        };
+        const Step steps[] = {
+            {"save on a new day", [&] { return db.saveRecord(makeRecord(20, Me), QDate(2026, 3, 9)) == RecordDb::SaveResult::Saved; }},
+            {"delete one", [&] { return db.deleteRecords(RecordDb::DeleteKind::One, 4) == 1; }},
+            {"delete a day", [&] { return db.deleteRecords(RecordDb::DeleteKind::Day, 0, QStringLiteral("2026-03-01")) == 3; }},
+            {"undo", [&] { return db.undoLastDelete() == 3; }},
+            {"delete mine", [&] { return db.deleteRecords(RecordDb::DeleteKind::Mine, 0, QString(), Me) > 0; }},
+            {"another program: rows without a day, an empty day, a number",
+             [&] {
+                 return raw.exec(QStringLiteral("INSERT INTO gdata (id, ctime) VALUES ('a', NULL), ('b', NULL), "
+                                                "('c', ''), ('d', 20260310)"));
+             }},
+            {"another program moves a row to another day",
+             [&] { return raw.exec(QStringLiteral("UPDATE gdata SET ctime = '2026-03-02' WHERE ctime IS NULL AND id = 'a'")); }},
+            {"undo", [&] { return db.undoLastDelete() > 0; }},
+            {"another program deletes a day", [&] { return raw.exec(QStringLiteral("DELETE FROM gdata WHERE ctime = '2026-03-03'")); }},
+            {"delete all", [&] { return db.deleteRecords(RecordDb::DeleteKind::All) > 0; }},
+            {"undo", [&] { return db.undoLastDelete() > 0; }},
+        };
+        for (const Step& step : steps) {
+            QVERIFY2(step.run(), step.what);
+            QCOMPARE(listed(db), raw.column(scan));
+        }
+        QVERIFY(listed(db).endsWith(QLatin1String(",:1,:1"))); // the empty day, then the rows without one
+
+        // A file of an older viewer (or one whose counts another tool dropped) gets them again on
+        // its next opening, counted from the table; a read-only one is counted by the scan.
+        QVERIFY(raw.exec(QStringLiteral("DROP TRIGGER gdata_days_delete")));
+        QVERIFY(raw.exec(QStringLiteral("DELETE FROM gdata WHERE nums = 2")));
+        {
+            RecordDb again(path);
+            QVERIFY(again.hasDayCounts());
+            QCOMPARE(listed(again), raw.column(scan));
+        }
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE gdata_days")));
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        {
+            RecordDb readOnly(path);
+            QVERIFY(readOnly.isReadOnly());
+            QVERIFY(!readOnly.hasDayCounts());
+            QCOMPARE(listed(readOnly), raw.column(scan));
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The list's pages: newest first, each page after the last number of the one before, the
+    // owner's rows only when asked, the list's columns as the whole rows hold them.
+    void dayPages() {
+        const QString path = fixture();
+        QVERIFY(!path.isEmpty());
+        RecordDb db(path);
+        const auto nums = [](const QList<ListRow>& rows) {
+            QStringList out;
+            for (const ListRow& r : rows) out << QString::number(r.nums);
+            return out.join(QLatin1Char(','));
+        };
+        const QString day = QStringLiteral("2026-03-02");
+        QCOMPARE(nums(db.dayPage(day, nullptr, 0, 2)), QStringLiteral("6,5"));
+        QCOMPARE(nums(db.dayPage(day, nullptr, 5, 2)), QStringLiteral("4"));
+        QCOMPARE(nums(db.dayPage(day, nullptr, 4, 2)), QString());
+        QCOMPARE(nums(db.dayPage(QStringLiteral("2026-3-2"), nullptr, 0, 10)), QStringLiteral("6,5,4"));
+        QCOMPARE(nums(db.dayPage(day, &Me, 0, 10)), QStringLiteral("6"));
+        const QString none;
+        QCOMPARE(nums(db.dayPage(day, &none, 0, 10)), QStringLiteral("5"));
+        QCOMPARE(nums(db.dayPage(QStringLiteral("2026-03-04"), nullptr, 0, 10)), QString());
+        QCOMPARE(nums(db.dayPage(day, nullptr, 0, 0)), QString());
+        const QList<StoredRecord> whole = db.dayRecords(day);
+        const QList<ListRow> page = db.dayPage(day, nullptr, 0, 10);
+        QCOMPARE(page.size(), whole.size());
+        for (int i = 0; i < page.size(); ++i) {
+            QCOMPARE(page[i].id, whole[i].record.id);
+            QCOMPARE(page[i].gos, whole[i].record.gos);
+            QCOMPARE(page[i].options, whole[i].record.options);
+        }
     }
 
     void dayRows_data() {

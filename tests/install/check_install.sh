@@ -65,6 +65,7 @@ layout)
     for img in GAME2.JPG whatoo.gif MIS.jpg MIX.JPG GONUM.GIF RESULT.jpg TONG.gif WAVEOK.gif MNUM.gif O.gif X.gif; do
       [ -s "$game/images/$img" ] || fail "missing picture images/$img"
     done
+    [ -x "$game/zivi-cli-pictures" ] || fail "$game/zivi-cli-pictures is not an installed program"
     [ ! -e "$game/images/name.jpg" ] || fail "a player's advertisement was installed"
     same "sound files" "$(find "$game/sounds" -name '*.wav' | wc -l)" "$(find "$build/game/sounds" -name '*.wav' | wc -l)"
     [ -f "$game/sounds/BOMB.wav" ] && [ -f "$game/sounds/M/GO1.wav" ] && [ -f "$game/sounds/F/STOP.wav" ] \
@@ -128,6 +129,10 @@ launchers)
   ln -sf "$cli" "$work/links/zivi-cli"
   same "through a symlink" "$("$work/links/zivi-cli" read "$records/a file with blanks.gbo")" "$expected"
   same "by PATH" "$(PATH="$blank/bin:$PATH" zivi-cli read "$records/a file with blanks.gbo")" "$expected"
+  # The picture commands, handed to the program beside zivi-cli, through the symlink too.
+  rm -f "$work/board.png"
+  check "a picture through the symlink" "$work/links/zivi-cli" png "$records/a file with blanks.gbo" --move 3 --out "$work/board.png"
+  [ -s "$work/board.png" ] || fail "no picture written through the installed zivi-cli"
   # Words stay words: an empty one is not dropped, an extra one not merged (both fail as directly).
   "$cli" read "" > /dev/null 2> "$work/err.txt"; same "empty path exit" $? 2
   "$cli" read "$records/a file with blanks.gbo" extra > /dev/null 2>&1; st=$?
