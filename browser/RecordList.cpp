@@ -54,23 +54,58 @@ QString RecordListModel::ContentText(const QString& gos, const QString& options)
     return ResultText(gos) + StopScoreText(options);
 }
 
-void RecordListModel::setRows(QList<StoredRecord> rows, const QString& myId) {
+bool RecordListModel::showDay(const RecordDb* db, const QString& day, const QString* ownerId, const QString& myId) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_.clear();
     myId_ = myId;
+    db_ = db;
+    day_ = day;
+    owner_ = ownerId ? std::optional<QString>(*ownerId) : std::nullopt;
+    more_ = db != nullptr;
+    std::optional<QList<ListRow>> first = more_ ? nextPage() : QList<ListRow>();
+    if (first) rows_ = std::move(*first);
     endResetModel();
+    return first.has_value();
 }
 
 void RecordListModel::clear() {
     beginResetModel();
     rows_.clear();
+    db_ = nullptr;
+    more_ = false;
     endResetModel();
 }
 
+std::optional<QList<ListRow>> RecordListModel::nextPage() {
+    const qint64 below = rows_.isEmpty() ? 0 : rows_.last().nums;
+    QList<ListRow> page = db_->dayPage(day_, owner_ ? &*owner_ : nullptr, below, PageSize);
+    if (!db_->lastError().isEmpty()) {
+        more_ = false;
+        return std::nullopt;
+    }
+    more_ = page.size() == PageSize;
+    return page;
+}
+
+bool RecordListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_ && db_; }
+
+void RecordListModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    std::optional<QList<ListRow>> page = nextPage();
+    if (!page) {
+        emit readFailed();
+        return;
+    }
+    if (page->isEmpty()) return;
+    const int first = int(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + int(page->size()) - 1);
+    rows_.append(std::move(*page));
+    endInsertRows();
+}
+
 std::optional<StoredRecord> RecordListModel::find(qint64 nums) const {
-    const int row = rowOf(nums);
-    if (row < 0) return std::nullopt;
-    return rows_[row];
+    if (rowOf(nums) < 0 || !db_) return std::nullopt;
+    return db_->record(nums);
 }
 
 int RecordListModel::rowOf(qint64 nums) const {
@@ -79,24 +114,34 @@ int RecordListModel::rowOf(qint64 nums) const {
     return -1;
 }
 
+int RecordListModel::reach(qint64 nums) {
+    int row = rowOf(nums);
+    // Newest first: a number above the last one read lies on a page already read.
+    while (row < 0 && canFetchMore(QModelIndex()) && (rows_.isEmpty() || rows_.last().nums > nums)) {
+        fetchMore(QModelIndex());
+        row = rowOf(nums);
+    }
+    return row;
+}
+
 int RecordListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int RecordListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const StoredRecord& r = rows_[index.row()];
+    const ListRow& r = rows_[index.row()];
     if (role == NumsRole) return r.nums;
     if (index.column() == KindColumn) {
-        if (role == Qt::DecorationRole) return r.record.id == myId_ ? own_ : other_;
+        if (role == Qt::DecorationRole) return r.id == myId_ ? own_ : other_;
         return {};
     }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return DisplayText(ContentText(r.record.gos, r.record.options));
+        return DisplayText(ContentText(r.gos, r.options));
     case Qt::ForegroundRole:
-        if (IsLost(r.record.gos)) return LostColour;
+        if (IsLost(r.gos)) return LostColour;
         return {};
     default:
         return {};
@@ -158,6 +203,7 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     today_->setFocusPolicy(Qt::NoFocus);
 
     model_ = new RecordListModel(this);
+    connect(model_, &RecordListModel::readFailed, this, [this] { showReadResult(true); });
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("lvwGLIST0"));
     list_->setModel(model_);
@@ -229,7 +275,7 @@ void LocalTab::changeEvent(QEvent* event) {
 }
 
 void LocalTab::reselect(qint64 nums) {
-    const int row = model_->rowOf(nums);
+    const int row = model_->reach(nums);
     if (row < 0) return;
     quiet_ = true;
     list_->selectionModel()->setCurrentIndex(model_->index(row, 0),
@@ -267,13 +313,8 @@ void LocalTab::fillRecordList() {
         emit listRebuilt(true);
         return;
     }
-    model_->clear();
-    QList<StoredRecord> rows;
-    if (db_) {
-        rows = ownOnly() ? db_->dayRecords(day(), myId_) : db_->dayRecords(day());
-        showReadResult(!db_->lastError().isEmpty());
-    }
-    model_->setRows(std::move(rows), myId_);
+    const bool read = model_->showDay(db_, day(), ownOnly() ? &myId_ : nullptr, myId_);
+    if (db_) showReadResult(!read);
     emit listRebuilt(false);
 }
 

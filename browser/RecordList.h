@@ -4,10 +4,11 @@
 // button that opens the delete menu. To the record commands it is the selection (RecordSelection).
 //
 // The date box is a model over the days and their counts; the list is a model over the day's rows
-// as the database gives them (newest record number first); it also keeps every field of those
-// rows, found by record number, so that a chosen row becomes the current record without another
-// query. Nothing survives a rebuild: every change of day, of the filter and every refresh reads
-// the table again.
+// as the database gives them (newest record number first), read a page at a time and only the
+// columns it shows: the first page when the day is chosen, the next ones as the view scrolls to
+// them, so that a day of hundreds of thousands of rows shows at once. A chosen row's whole record
+// is read by its number. Nothing survives a rebuild: every change of day, of the filter and every
+// refresh reads the table again.
 
 #include "browser/RecordSelection.h"
 #include "browser/store/RecordDb.h"
@@ -42,24 +43,48 @@ public:
     // A lost hand is drawn in red.
     static bool IsLost(const QString& gos) { return ResultText(gos).contains(QStringLiteral("패")); }
 
-    // Replaces every row; `myId` tells the user's own rows.
-    void setRows(QList<StoredRecord> rows, const QString& myId);
+    // The rows read at a time.
+    static constexpr int PageSize = 500;
+
+    // Replaces every row with the first page of the rows of `day` in `db` (all, or only the rows
+    // whose id is `*ownerId`); `myId` tells the user's own rows. `db` must outlive the model's use
+    // of it or be given again. False when the table could not be read (db->lastError() says why).
+    bool showDay(const RecordDb* db, const QString& day, const QString* ownerId, const QString& myId);
     void clear();
-    const QList<StoredRecord>& rows() const { return rows_; }
-    // The stored fields of the row with a record number.
+    // The rows read so far.
+    const QList<ListRow>& rows() const { return rows_; }
+    // The whole stored row of a listed record number, read from the table; none when the number
+    // is not listed or the row is gone.
     std::optional<StoredRecord> find(qint64 nums) const;
-    // The row index of a record number, -1 when it is not listed.
+    // The row index of a record number, -1 when it is not among the rows read so far.
     int rowOf(qint64 nums) const;
+    // Reads pages until the row of a record number is read (or the day's rows are all read);
+    // its row index, -1 when the day does not hold it.
+    int reach(qint64 nums);
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // A later page could not be read (the database's last error says why).
+    void readFailed();
+
 private:
-    QList<StoredRecord> rows_;
+    // The page after the rows read so far; none when it cannot be read.
+    std::optional<QList<ListRow>> nextPage();
+
+    QList<ListRow> rows_;
     QString myId_;
     QIcon own_, other_;
+    const RecordDb* db_ = nullptr;
+    QString day_;
+    std::optional<QString> owner_;
+    bool more_ = false;
 };
 
 // The date box's entries: one per day with its count, as "2026-12-12(5개)".

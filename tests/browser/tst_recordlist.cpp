@@ -71,6 +71,7 @@ private slots:
     void unreadableDatabase_data();
     void unreadableDatabase();
     void lockedAtStart();
+    void bigDayInPages();
 };
 
 void TstRecordList::dateList_data() {
@@ -488,3 +489,42 @@ void TstRecordList::lockedAtStart() {
 
 QTEST_MAIN(TstRecordList)
 #include "tst_recordlist.moc"
+
+// A day of more rows than a page: the list shows the first page at once and reads the others as
+// the view scrolls to them, newest first and every row once; a row of a later page gives its whole
+// record and stays selected through a refresh.
+void TstRecordList::bigDayInPages() {
+    QTemporaryDir dir;
+    RecordDb db(dir.filePath(QStringLiteral("gdata.jpm")), RecordDb::Open::CreateIfMissing);
+    const int n = 2 * RecordListModel::PageSize + 34;
+    QVERIFY(db.beginBatch());
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(db.saveRecord(record(i, i % 3 ? You : Me), daysAgo(0)), RecordDb::SaveResult::Saved);
+    QVERIFY(db.commitBatch());
+
+    LocalTab tab(&db, Me);
+    tab.resize(300, 600);
+    tab.show();
+    tab.fillDateList();
+    RecordListModel* model = tab.model();
+    QCOMPARE(tab.dateText(), LocalTab::DayEntry(dayText(0), n));
+    QCOMPARE(model->rowCount(), RecordListModel::PageSize);
+    QTRY_VERIFY_WITH_TIMEOUT((tab.listView()->scrollToBottom(), model->rowCount() == n), 10000);
+    QVERIFY(!model->canFetchMore(QModelIndex()));
+    for (int i = 1; i < n; ++i)
+        QVERIFY(model->rows()[i].nums < model->rows()[i - 1].nums);
+
+    const qint64 oldest = model->rows().last().nums;
+    QCOMPARE(tab.listedRecord(oldest)->record.cont, record(0, Me).cont);
+    QVERIFY(clickListRow(tab, oldest));
+    QCOMPARE(tab.selectedNums(), std::optional<qint64>(oldest));
+    tab.refreshRow(oldest);
+    QCOMPARE(model->rowCount(), n);
+    QCOMPARE(tab.selectedNums(), std::optional<qint64>(oldest));
+
+    // The own-games filter pages the same way over the owner's rows.
+    tab.ownFilter()->click();
+    QCOMPARE(model->rowCount(), std::min(RecordListModel::PageSize, (n + 2) / 3));
+    QTRY_VERIFY_WITH_TIMEOUT((tab.listView()->scrollToBottom(), !model->canFetchMore(QModelIndex())), 10000);
+    QCOMPARE(model->rowCount(), (n + 2) / 3);
+}

@@ -250,7 +250,7 @@ void TstWindowCommands::saveAndStart() {
     QCOMPARE(parts(w).localTab()->model()->rowCount(), rowsToday);
     QCOMPARE(parts(w).localTab()->dateText(), LocalTab::DayEntry(dayText(0), rowsToday));
     if (rowsToday) {
-        const StoredRecord row = parts(w).localTab()->model()->rows().first();
+        const StoredRecord row = *parts(w).localTab()->model()->find(parts(w).localTab()->model()->rows().first().nums);
         QCOMPARE(row.record.cont, r.cont);
         QCOMPARE(row.send, QStringLiteral("T"));
         QCOMPARE(row.ctime, dayText(0));
