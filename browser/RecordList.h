@@ -51,6 +51,11 @@ public:
     // of it or be given again. False when the table could not be read (db->lastError() says why).
     bool showDay(const RecordDb* db, const QString& day, const QString* ownerId, const QString& myId);
     void clear();
+    // The database goes away: the rows read so far stay listed, nothing more is read.
+    void forgetDatabase() {
+        db_ = nullptr;
+        more_ = false;
+    }
     // The rows read so far.
     const QList<ListRow>& rows() const { return rows_; }
     // The whole stored row of a listed record number, read from the table; none when the number
@@ -118,8 +123,12 @@ public:
 
     // `db` may be null or closed: the lists stay empty then. `myId` is the user's game id.
     LocalTab(RecordDb* db, const QString& myId, QWidget* parent = nullptr);
-    // The window's unload: the database goes away; the lists stay as they are.
-    void setDatabase(RecordDb* db) { db_ = db; }
+    // The window's unload: the database goes away; the lists stay as they are (a row of them
+    // gives no record then).
+    void setDatabase(RecordDb* db) {
+        db_ = db;
+        model_->forgetDatabase(); // until the lists are read from the new one
+    }
 
     // The date box rebuilt from the table, newest day first, today's entry chosen
     // (added as "(0개)" when today has no rows), and the record list of today filled.
