@@ -113,4 +113,19 @@ struct GameFolder {
     void create() { RecordDb db(folders.DatabaseFile, RecordDb::Open::CreateIfMissing); }
 };
 
+// The rows every delete starts from: today two of mine and one of yours, yesterday one of each,
+// three days ago one without an owner.
+struct Rows {
+    qint64 myToday1, yourToday, myToday2, myYesterday, yourYesterday, nobody;
+};
+inline Rows storeRows(GameFolder& game) {
+    const QList<qint64> n = game.store({{record(1, Me), 0},
+                                        {record(2, You), 0},
+                                        {record(3, Me), 0},
+                                        {record(4, Me), 1},
+                                        {record(5, You), 1},
+                                        {record(6, QString()), 3}});
+    return {n[0], n[1], n[2], n[3], n[4], n[5]};
+}
+
 } // namespace fixture

@@ -110,21 +110,6 @@ class TstRecordCommands : public QObject {
     Q_OBJECT
     QTemporaryDir config_;
 
-    // The rows every delete starts from: today two of mine and one of yours, yesterday one of
-    // each, three days ago one without an owner.
-    struct Rows {
-        qint64 myToday1, yourToday, myToday2, myYesterday, yourYesterday, nobody;
-    };
-    static Rows storeRows(GameFolder& game) {
-        const QList<qint64> n = game.store({{record(1, Me), 0},
-                                            {record(2, You), 0},
-                                            {record(3, Me), 0},
-                                            {record(4, Me), 1},
-                                            {record(5, You), 1},
-                                            {record(6, QString()), 3}});
-        return {n[0], n[1], n[2], n[3], n[4], n[5]};
-    }
-
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", config_.path().toUtf8()); }
     void deletes_data();
