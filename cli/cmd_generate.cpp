@@ -315,7 +315,8 @@ int generate(const QStringList& args) {
     }
     auto writeRecord = [](StagedFolder& files, const QString& dir, const QString& name, const GameRecord& record) {
         QString why;
-        if (CheckRecordRoundTrip(record, &why) && files.write(name, RecordFileBytes(record), &why)) return true;
+        QByteArray bytes;
+        if (CheckRecordRoundTrip(record, &why, &bytes) && files.write(name, bytes, &why)) return true;
         PrintError(QStringLiteral("%1: cannot write the record file: %2").arg(QDir(dir).filePath(name), why));
         return false;
     };

@@ -65,37 +65,41 @@ Codes bytesToCodes(const QByteArray& bytes) {
 }
 
 QByteArray codesToBytes(const Codes& codes) {
-    QByteArray out;
-    out.reserve(qsizetype(codes.size() * 2));
+    QByteArray out(qsizetype(codes.size() * 2), Qt::Uninitialized);
+    char* o = out.data();
     for (int c : codes) {
         if (c >= 0 && c <= 255) {
-            out.append(char(c));
+            *o++ = char(c);
         } else if (c < 0 && c >= -32768) {
             const uint16_t v = uint16_t(c + 65536);
-            out.append(char(v >> 8));
-            out.append(char(v & 0xFF));
+            *o++ = char(v >> 8);
+            *o++ = char(v & 0xFF);
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
 Codes textToCodes(const QString& text) {
     const Tables& t = tables();
-    Codes codes;
-    codes.reserve(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            codes.push_back('?'); // one character outside the code page, one "?"
+    Codes codes(size_t(text.size()));
+    int* o = codes.data();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80) {
+            *o++ = int(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            *o++ = '?'; // one character outside the code page, one "?"
             ++i;
-        } else if (u < 0x80) {
-            codes.push_back(int(u));
         } else if (const uint16_t v = t.valueOf[u]) {
-            codes.push_back(int(int16_t(v)));
+            *o++ = int(int16_t(v));
         } else {
-            codes.push_back('?');
+            *o++ = '?';
         }
     }
+    codes.resize(size_t(o - codes.data()));
     return codes;
 }
 

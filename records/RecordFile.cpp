@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -48,21 +52,52 @@ QString unscrambleItems(const QByteArray& bytes) {
             if (i < n) ++i;
             while (i < n && !isEnd(i)) next(); // anything between the closing quote and the delimiter
         } else {
-            // The common case: single-byte characters, shifted back through a small table.
+            // The common case: single-byte characters, shifted back through a small table in which
+            // 0 marks the bytes that end the run (an item's end, or the lead byte of a double-byte
+            // code; no byte shifts back to 0 but 1, which the test below lets through).
             static const std::array<char16_t, 256> single = [] {
                 std::array<char16_t, 256> t{};
                 for (int x = 0; x < 256; ++x) t[size_t(x)] = x >= 1 && x <= 0x80 ? char16_t(x - 1) : char16_t(0xFFFD);
+                for (int x = 0x81; x < 256; ++x) t[size_t(x)] = 0;
+                t[Comma] = t[Cr] = t[Lf] = 0;
                 return t;
             }();
             while (i < n) {
-                const uint8_t x = b[i];
-                if (x < 0x81) {
-                    if (x == Comma || x == Cr || x == Lf) break;
-                    *o++ = QChar(single[x]);
-                    ++i;
-                } else {
-                    *o++ = unshift(next());
+                // A run of single-byte characters, with the position and the output kept local.
+                const uint8_t* p = b + i;
+                const uint8_t* const end = b + n;
+                char16_t* w = reinterpret_cast<char16_t*>(o);
+                // Eight bytes at a time while none of them is a comma, a line end, 0, 1 or 0x80 and
+                // up: each then shifts back by one.
+                while (std::endian::native == std::endian::little && end - p >= 8) {
+                    uint64_t v;
+                    std::memcpy(&v, p, 8);
+                    constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+                    auto zeroByte = [](uint64_t x) { return (x - Ones) & ~x & Highs; };
+                    if ((v | (v - 2 * Ones)) & Highs) break; // a byte of 0x80 and up, or below 2
+                    if (zeroByte(v ^ (Comma * Ones)) | zeroByte(v ^ (Cr * Ones)) | zeroByte(v ^ (Lf * Ones))) break;
+                    // Shifted back and widened to eight UTF-16 units, four per word.
+                    const uint64_t t = v - Ones;
+                    auto widen = [](uint64_t x) {
+                        x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+                        return (x | x << 8) & 0x00FF00FF00FF00FFull;
+                    };
+                    const uint64_t lo = widen(t & 0xFFFFFFFFull), hi = widen(t >> 32);
+                    std::memcpy(w, &lo, 8);
+                    std::memcpy(w + 4, &hi, 8);
+                    w += 8;
+                    p += 8;
                 }
+                while (p < end) {
+                    const char16_t u = single[*p];
+                    if (u == 0 && *p != 1) break;
+                    *w++ = u;
+                    ++p;
+                }
+                i = p - b;
+                o = reinterpret_cast<QChar*>(w);
+                if (i < n && b[i] >= 0x81) *o++ = unshift(next());
+                else break; // a comma, a line end or the end of the bytes
             }
         }
         if (i < n) i += (b[i] == Cr && i + 1 < n && b[i + 1] == Lf) ? 2 : 1;
@@ -71,15 +106,21 @@ QString unscrambleItems(const QByteArray& bytes) {
     return out;
 }
 
-QString trimSpaces(const QString& s) {
+QStringView trimSpaces(QStringView s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b] == QLatin1Char(' ')) ++b;
     while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
     return s.mid(b, e - b);
 }
 
-void removeCrLf(QString& s) {
-    if (s.contains(QLatin1Char('\r'))) s.remove(QStringLiteral("\r\n"));
+// A field's text: every CR LF pair dropped (pairs taken from the left, as a search for them
+// finds them) and, with `slashes`, every "/" written as "*" (the game writes either in the moves
+// and the options). The rare characters are looked for first, so a plain field is one copy.
+QString fieldText(QStringView piece, bool slashes) {
+    QString out = piece.toString();
+    if (slashes && out.contains(QLatin1Char('/'))) out.replace(QLatin1Char('/'), QLatin1Char('*'));
+    if (out.contains(QLatin1Char('\r'))) out.remove(QStringLiteral("\r\n"));
+    return out;
 }
 
 bool fail(QString* why, const char* text) {
@@ -157,34 +198,24 @@ bool ReadRecordBytes(const QByteArray& bytes, GameRecord& out, QString* why) {
 
     // Every field whose piece is missing is empty: nothing of an earlier record survives.
     GameRecord r;
-    r.wtime = pieces[0].toString();
-    r.P1 = pieces[1].toString();
-    r.P2 = pieces[2].toString();
-    r.whatoo = pieces[3].toString();
-    r.runs = pieces[4].toString();
-    r.cont = trimSpaces(pieces[5].toString());
-    r.options = pieces[6].toString();
+    r.wtime = fieldText(pieces[0], false);
+    r.P1 = fieldText(pieces[1], false);
+    r.P2 = fieldText(pieces[2], false);
+    r.whatoo = fieldText(pieces[3], false);
+    r.runs = fieldText(pieces[4], true);
+    r.cont = trimSpaces(pieces[5]).toString();
+    r.options = fieldText(pieces[6], true);
     r.id = pieces[7].toString();
     r.gos = pieces[8].toString();
     r.tags = pieces[9].toString();
 
-    if (r.runs.contains(QLatin1Char('/'))) r.runs.replace(QLatin1Char('/'), QLatin1Char('*'));
-    if (r.options.contains(QLatin1Char('/'))) r.options.replace(QLatin1Char('/'), QLatin1Char('*'));
-    removeCrLf(r.wtime);
-    struct Check {
-        QString* field;
-        const char* error;
-    };
-    const Check checks[] = {{&r.P1, EndCheck[0].error},
-                            {&r.P2, EndCheck[1].error},
-                            {&r.whatoo, EndCheck[2].error},
-                            {&r.runs, EndCheck[3].error}};
-    for (const Check& c : checks) {
-        removeCrLf(*c.field);
-        if (!c.field->endsWith(QLatin1Char('^'))) return fail(why, c.error);
-    }
-    removeCrLf(r.options);
-    if (!r.options.endsWith(QLatin1Char('^'))) return fail(why, EndCheck[4].error);
+    const std::pair<const QString*, const char*> checks[] = {{&r.P1, EndCheck[0].error},
+                                                             {&r.P2, EndCheck[1].error},
+                                                             {&r.whatoo, EndCheck[2].error},
+                                                             {&r.runs, EndCheck[3].error},
+                                                             {&r.options, EndCheck[4].error}};
+    for (const auto& [field, error] : checks)
+        if (!field->endsWith(QLatin1Char('^'))) return fail(why, error);
     if (r.cont.isEmpty()) return fail(why, EndCheck[5].error);
     out = std::move(r);
     return true;
@@ -300,7 +331,7 @@ QByteArray RecordFileBytes(const GameRecord& record) {
     return line + "\r\n";
 }
 
-bool CheckRecordRoundTrip(const GameRecord& record, QString* why) {
+bool CheckRecordRoundTrip(const GameRecord& record, QString* why, QByteArray* checked) {
     // The fields in the order the file holds them.
     static constexpr const char* Order[] = {"wtime", "P1", "P2",  "whatoo", "runs", "cont",
                                             "options", "id", "gos", "tags",  "memo", "myurl"};
@@ -315,6 +346,8 @@ bool CheckRecordRoundTrip(const GameRecord& record, QString* why) {
             return refuse(name, QStringLiteral("holds \"@@\", which separates the parts of a record file"));
         if (value.endsWith(QLatin1Char('@')))
             return refuse(name, QStringLiteral("ends with \"@\", which would run into the separator \"@@\" after it"));
+        // Plain ASCII is all in the code page.
+        if (std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x80; })) continue;
         const cp949::Codes codes = cp949::textToCodes(value);
         for (qsizetype i = 0, k = 0; i < value.size(); ++i, ++k) {
             const bool pair = value[i].isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
@@ -350,14 +383,16 @@ bool CheckRecordRoundTrip(const GameRecord& record, QString* why) {
             if (readWhy == QLatin1String(c.error)) return refuse(c.field, QStringLiteral("is not valid: ") + readWhy);
         return fail(why, QStringLiteral("the record file would not be read back: ") + readWhy);
     }
+    if (checked) *checked = bytes;
     return true;
 }
 
 bool WriteRecordFile(const QString& path, const GameRecord& record, QString* why) {
-    if (!CheckRecordRoundTrip(record, why)) return false;
+    QByteArray bytes;
+    if (!CheckRecordRoundTrip(record, why, &bytes)) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return fail(why, QStringLiteral("cannot create the file: ") + f.errorString());
-    f.write(RecordFileBytes(record));
+    f.write(bytes);
     if (!f.commit()) return fail(why, QStringLiteral("cannot write the file: ") + f.errorString());
     return true;
 }

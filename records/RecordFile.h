@@ -42,8 +42,8 @@ QByteArray RecordFileBytes(const GameRecord& record);
 // Whether the file of a record reads back as the same record: every one of the twelve fields whole
 // (the reader's own tidying aside: blanks around the title, CR LF pairs, "/" for "*" in the moves
 // and options) and the record valid. False, with `why` naming the first field that would not come
-// back and the reason, in one line.
-bool CheckRecordRoundTrip(const GameRecord& record, QString* why = nullptr);
+// back and the reason, in one line. `checked`, when given, receives the file's bytes it read back.
+bool CheckRecordRoundTrip(const GameRecord& record, QString* why = nullptr, QByteArray* checked = nullptr);
 // Writes the record file after that check; false, with `why`, when the record would not read back
 // or the file cannot be written. A refused record leaves no file behind.
 bool WriteRecordFile(const QString& path, const GameRecord& record, QString* why = nullptr);
