@@ -6,6 +6,7 @@
 #include "records/Numbers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -136,24 +137,46 @@ void Replay::SetLabel(LabelId id, int player, const QString& text, bool visible)
 
 // ---- starting a replay ----
 
+namespace {
+
+// How many "^" a text holds, four characters at a time: a lane equal to "^" becomes zero, and
+// the zero lanes are found exactly (no borrow runs from one lane into the next).
+qsizetype countCaret(QStringView text) {
+    constexpr uint64_t Caret = 0x005E005E005E005Eull, Low = 0x7FFF7FFF7FFF7FFFull, High = 0x8000800080008000ull;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = 0, count = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t x = w ^ Caret;
+        // One bit per matching lane at its lane's bottom, the lanes summed by one multiplication.
+        count += qsizetype(((~(((x & Low) + Low) | x) & High) >> 15) * 0x0001000100010001ull >> 48);
+    }
+    for (; i < n; ++i) count += p[i] == u'^';
+    return count;
+}
+
+} // namespace
+
 void Replay::PrepareReplay(const GameRecord& record) {
     s.MoveIndex = 0;
     s.Runs = record.runs;
     s.MoveList.clear();
     {
-        const QChar* text = s.Runs.constData();
-        const qsizetype size = s.Runs.size();
-        qsizetype entries = 1;
-        for (qsizetype i = 0; i < size; ++i) entries += text[i] == QLatin1Char('^');
-        s.MoveList.reserve(size_t(entries));
+        const QStringView runs(s.Runs);
+        s.MoveList.reserve(size_t(countCaret(runs) + 1));
+        const char16_t* text = reinterpret_cast<const char16_t*>(runs.utf16());
+        const qsizetype size = runs.size();
         qsizetype from = 0;
-        for (qsizetype i = 0; i <= size; ++i) {
-            if (i < size && text[i] != QLatin1Char('^')) continue;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (text[i] != u'^') continue;
             s.MoveList.push_back({int32_t(from), int32_t(i - from)});
             from = i + 1;
         }
+        s.MoveList.push_back({int32_t(from), int32_t(size - from)});
     }
-    s.Round.CardTotal = int(std::count(record.whatoo.cbegin(), record.whatoo.cend(), QLatin1Char('^')));
+    s.Round.CardTotal = int(countCaret(record.whatoo));
     s.Round.BonusCount = s.Round.CardTotal - 48;
 
     RoundState& r = s.Round;
