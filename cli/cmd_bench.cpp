@@ -1,5 +1,7 @@
 // zivi-cli bench DIR [--repeat N]: replays every record file of DIR N times headlessly, the record
-// text read from memory each time, and prints the rate.
+// text read from memory each time, and prints the rate: each pass over the folder is timed on the
+// process's CPU clock, and the passes' minimum, median and maximum are given per record and per move
+// before the overall rate on the last line.
 
 #include "cli/Command.h"
 #include "records/RecordFile.h"
@@ -8,6 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -51,9 +57,16 @@ int bench(const QStringList& args) {
     sounds.reserve(1024);
     GameRecord record;
     long long records = 0, moves = 0, refused = 0;
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    std::vector<double> passMicros; // CPU microseconds of each pass
     QElapsedTimer timer;
     timer.start();
     for (long long n = 0; n < repeat; ++n) {
+        const double passStart = cpuNow();
         for (const QByteArray& bytes : files) {
             if (!ReadRecordBytes(bytes, record)) {
                 ++refused;
@@ -66,9 +79,24 @@ int bench(const QStringList& args) {
             ++records;
             moves += session.movesPerformed();
         }
+        passMicros.push_back(cpuNow() - passStart);
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (refused) PrintOut(QStringLiteral("%1 files were not records\n").arg(refused / repeat));
+    if (records > 0 && moves > 0) {
+        std::sort(passMicros.begin(), passMicros.end());
+        const double perPassRecords = double(records) / double(repeat), perPassMoves = double(moves) / double(repeat);
+        const double median = passMicros[passMicros.size() / 2];
+        auto figures = [&](double count) {
+            return QStringLiteral("min %1, median %2, max %3")
+                .arg(passMicros.front() / count, 0, 'f', 2)
+                .arg(median / count, 0, 'f', 2)
+                .arg(passMicros.back() / count, 0, 'f', 2);
+        };
+        PrintOut(QStringLiteral("CPU time over %1 passes: µs per record %2; µs per move %3\n")
+                     .arg(repeat)
+                     .arg(figures(perPassRecords), figures(perPassMoves)));
+    }
     PrintOut(QStringLiteral("replayed %1 records, %2 moves in %3 s: %4 records/s\n")
                  .arg(records)
                  .arg(moves)
