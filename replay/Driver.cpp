@@ -217,6 +217,7 @@ void Replay::game_START(const GameRecord& record) {
     game_DRAWJUMSU(1);
     game_RINFO();
     DealSequence(record.whatoo);
+    countStaleScores();
 }
 
 void Replay::game_END(int r_MISSION) {
@@ -465,6 +466,7 @@ bool Replay::ReplayStep() {
         case MoveCode::Other: break;
         }
     }
+    countStaleScores();
     ++s.MoveIndex;
     return true;
 }

@@ -95,6 +95,9 @@ void Replay::CaptureCard(int player, int card) {
     PlayerBoard& b = s.Boards[size_t(player)];
     // A card already filed in this column stays where it is.
     if (k.Place == CapturedBase + player && inColumn(b, kind, card)) return;
+    // Card 32 filed again as double pi leaves the animal column: the points may drop, so the
+    // count before it is made first, as a count after every capture would have made it.
+    if (card == 32 && (staleScores >> player & 1)) CountScore(player);
 
     int mate = 0;
     const int slot = FindTableMate(card, mate);
@@ -123,7 +126,7 @@ void Replay::CaptureCard(int player, int card) {
         packColumn(b, KindAnimal);
         b.PileStale |= uint8_t(1u << KindAnimal); // the pictures stay where they were
     }
-    CountScore(player);
+    countAfterCapture(player, card);
 }
 
 void Replay::TakePi(int player, int n) {

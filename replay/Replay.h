@@ -98,8 +98,14 @@ public:
     void Go(int mover);
     void Stop(int mover);
 
-    // Scoring and settlement.
+    // Scoring and settlement. CountScore counts a player's piles and announces a set he completed;
+    // countAfterCapture does it at once when a timeline is written or the card belongs to a set,
+    // and otherwise leaves it for countStaleScores, which every move and the deal end with (no one
+    // reads the counts in between, and the count after the last capture is the same).
     void CountScore(int player);
+    void countAfterCapture(int player, int card);
+    void countStaleScores();
+    uint8_t staleScores = 0; // bit p: player p captured since his last count
     void SettleWin(int winner);
     void SettleSpecialWin(int winner, SpecialWin kind);
     void SettleDraw();

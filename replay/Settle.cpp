@@ -18,7 +18,20 @@ void Replay::drawScoreLabels(int p, int piValue) {
     if (s.Players[size_t(p)].Score >= 1) SetLabel(LabelId::Points, p, QString::number(s.Players[size_t(p)].Score));
 }
 
+void Replay::countAfterCapture(int p, int card) {
+    using namespace points;
+    constexpr uint64_t SetCards = Birds | Hongdan | Chungdan | Chodan;
+    if (timeline || (CardBit(card) & SetCards)) CountScore(p);
+    else staleScores |= uint8_t(1u << p);
+}
+
+void Replay::countStaleScores() {
+    for (int p = 0; p < 2; ++p)
+        if (staleScores >> p & 1) CountScore(p);
+}
+
 void Replay::CountScore(int p) {
+    staleScores &= uint8_t(~(1u << p));
     PlayerState& pl = s.Players[size_t(p)];
     const PointSummary c = CountPoints(s.Boards[size_t(p)], s.Where[size_t(3 + p)], pl);
     if (c.sets) {

@@ -68,6 +68,7 @@ struct PositionBuilder {
     // Cards already won by a player (filed as the game files them, without being heard).
     PositionBuilder& pile(int player, const QList<int>& cards) {
         for (int c : cards) r.CaptureCard(player, c);
+        r.countStaleScores(); // as at the end of a move
         return *this;
     }
     PositionBuilder& movesMade(int player, int n) {

@@ -3,6 +3,7 @@
 // timeline's steps, a session cloned half-way, and seeking.
 #include "RecordMaker.h"
 
+#include "play/Generator.h"
 #include "records/AppConfig.h"
 #include "replay/Session.h"
 #include "scoring/Scoring.h"
@@ -64,6 +65,11 @@ QString difference(const HandState& a, const HandState& b) {
         if (x.Score != y.Score || x.GoCount != y.GoCount || x.MoveCount != y.MoveCount || x.Money != y.Money || x.Wins != y.Wins ||
             x.PpeokCount != y.PpeokCount || x.ShakeCount != y.ShakeCount || x.CardCount != y.CardCount)
             return QStringLiteral("player %1").arg(p);
+        if (x.BrightCount != y.BrightCount || x.AnimalCount != y.AnimalCount || x.RibbonCount != y.RibbonCount ||
+            x.PiCount != y.PiCount || x.BrightPoints != y.BrightPoints || x.PiPoints != y.PiPoints ||
+            x.AnimalDouble != y.AnimalDouble || x.GoScore != y.GoScore || x.GodoriSaid != y.GodoriSaid ||
+            x.HongdanSaid != y.HongdanSaid || x.ChungdanSaid != y.ChungdanSaid || x.ChodanSaid != y.ChodanSaid)
+            return QStringLiteral("counts of player %1").arg(p);
         if (a.Boards[size_t(p)].Captured != b.Boards[size_t(p)].Captured || a.Boards[size_t(p)].Hand != b.Boards[size_t(p)].Hand)
             return QStringLiteral("board of player %1").arg(p);
         const PlayerLabels &l = a.View.Labels[size_t(p)], &m = b.View.Labels[size_t(p)];
@@ -183,19 +189,32 @@ void TstReplay::plausibleHands() {
     QVERIFY(settled > 200);
 }
 
+// Writing the timeline changes nothing the rules keep, after the deal and after every move: the
+// counts the rules make after each capture when a timeline is written are the counts they make at
+// the end of the move when none is. Random records, and generated hands, which reach the rarer
+// turns (card 32 filed again as double pi, pi taken, sets completed) far more often.
 void TstReplay::timelineChangesNothing() {
     QRandomGenerator rng(7);
-    for (int i = 0; i < 100; ++i) {
-        const GameRecord rec = MakeRandomRecord(rng);
+    QList<GameRecord> records;
+    for (int i = 0; i < 100; ++i) records.append(MakeRandomRecord(rng));
+    RecordGenerator generator(21);
+    for (int i = 0; i < 300; ++i) records.append(generator.next().record);
+    for (int i = 0; i < records.size(); ++i) {
+        const GameRecord& rec = records[i];
         ReplaySession plain, drawn;
         drawn.setRecording(true);
         std::vector<uint8_t> a, b;
         plain.setSoundLog(&a);
         drawn.setSoundLog(&b);
-        playAll(plain, rec);
-        playAll(drawn, rec);
-        const QString diff = difference(plain.state(), drawn.state());
-        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1: %2").arg(i).arg(diff)));
+        plain.load(rec);
+        drawn.load(rec);
+        for (int move = 0;; ++move) {
+            const QString diff = difference(plain.state(), drawn.state());
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, after %2 moves: %3").arg(i).arg(move).arg(diff)));
+            const bool more = plain.next();
+            QCOMPARE(drawn.next(), more);
+            if (!more) break;
+        }
         QVERIFY(a == b);
         // The timeline holds every sound that was played, in the same order.
         const Timeline& t = drawn.timeline();

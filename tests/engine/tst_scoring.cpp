@@ -82,6 +82,7 @@ void TstScoring::countScore() {
     PositionBuilder pos;
     pos.r.soundLog = &pos.sounds;
     for (int c : won) pos.r.CaptureCard(0, c);
+    pos.r.countStaleScores(); // as at the end of a move
     pos.r.soundLog = nullptr;
     const PlayerState& p = pos.r.s.Players[0];
     QTEST(int(p.Score), "score");
