@@ -28,8 +28,7 @@ bool ReadPending(const RecordDb& db, qint64 after, int limit, std::vector<Pendin
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT g.nums, g.P1, g.P2, g.whatoo, g.runs, g.options, g.id, g.gos "
                              "FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
-                             "WHERE g.nums > ? AND (s.nums IS NULL OR s.version <> %1) ORDER BY g.nums LIMIT ?")
-                  .arg(SummaryCache::Version));
+                             "WHERE g.nums > ? AND s.nums IS NULL ORDER BY g.nums LIMIT ?"));
     q.addBindValue(after);
     q.addBindValue(limit);
     if (!q.exec()) {
