@@ -91,50 +91,69 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
     }
     if (progress) progress(0, result.total);
 
+    // The summaries' indexes take their rows in no order: a page cache that holds them spares
+    // reading and journalling their pages again for every batch (this connection's only).
+    {
+        QSqlQuery pragma(QSqlDatabase::database(db.connectionName(), false));
+        pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
     const int threads = std::max(1, options.threads > 0 ? options.threads : QThread::idealThreadCount());
     const int batch = std::max(1, options.batch);
-    std::vector<Pending> pending;
-    QList<HandSummary> summaries;
-    qint64 after = 0;
-    while (!cancelled()) {
-        QString error;
-        if (!ReadPending(db, after, batch, pending, error)) {
-            result.ok = false;
-            result.error = error;
-            break;
-        }
-        if (pending.empty()) break;
-        after = pending.back().nums;
+    // A pipeline: while the workers replay one batch, this thread stores the batch before and
+    // reads the next, then joins the workers.
+    std::vector<Pending> pending, next;
+    QList<HandSummary> summaries, done;
+    QString error;
+    if (!ReadPending(db, 0, batch, pending, error)) {
+        result.ok = false;
+        result.error = error;
+        return result;
+    }
+    while (!pending.empty() && !cancelled()) {
+        summaries.clear();
         summaries.resize(qsizetype(pending.size()));
-        // Each worker takes the next record until none is left (or the work is cancelled).
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> done{0};
+        std::atomic<size_t> at{0};
         const auto work = [&] {
-            for (size_t i; !cancelled() && (i = next.fetch_add(1)) < pending.size();) {
+            for (size_t i; !cancelled() && (i = at.fetch_add(1)) < pending.size();)
                 summaries[qsizetype(i)] = SummarizeRecord(pending[i].record, pending[i].nums);
-                done.fetch_add(1);
-            }
         };
         std::vector<std::thread> pool;
-        for (int t = 1; t < threads && size_t(t) < pending.size(); ++t)
+        for (int t = 0; t < threads && size_t(t) < pending.size(); ++t)
             pool.emplace_back(work);
+        bool ok = true;
+        if (!done.isEmpty()) {
+            ok = cache.store(done);
+            if (ok) {
+                result.computed += done.size();
+                if (progress) progress(std::min(result.computed, result.total), result.total);
+            } else {
+                error = cache.lastError();
+            }
+            done.clear();
+        }
+        ok = ok && ReadPending(db, pending.back().nums, batch, next, error);
+        // Done with its own work, this thread helps with the batch.
         work();
         for (std::thread& t : pool)
             t.join();
-        // What a cancel left undone is not stored; what was done is.
-        if (done.load() < pending.size()) {
-            QList<HandSummary> made;
-            for (const HandSummary& s : summaries)
-                if (s.nums != 0) made.append(s);
-            summaries = made;
+        if (!ok) {
+            result.ok = false;
+            result.error = error;
+            return result;
         }
-        if (!cache.store(summaries)) {
+        // What a cancel left undone is not stored; what was done is.
+        for (const HandSummary& s : summaries)
+            if (s.nums != 0) done.append(s);
+        std::swap(pending, next);
+        next.clear();
+    }
+    if (!done.isEmpty()) {
+        if (!cache.store(done)) {
             result.ok = false;
             result.error = cache.lastError();
-            break;
+            return result;
         }
-        result.computed += summaries.size();
-        summaries.clear();
+        result.computed += done.size();
         if (progress) progress(std::min(result.computed, result.total), result.total);
     }
     result.cancelled = cancelled();

@@ -464,6 +464,8 @@ class TestStats : public QObject {
 
         GameRecord fresh = hands_[6].g.record; // a first-day hand of mine
         fresh.wtime = QStringLiteral("2026-11-04 09:00:00");
+        const QString oddNick = QStringLiteral("\"따옴\\표\t'");
+        fresh.P1 = setItem(fresh.P1, ItemNick, oddNick);
         qint64 nums = 0;
         QCOMPARE(db.saveRecord(fresh, QDate(2026, 11, 4), &nums), RecordDb::SaveResult::Saved);
         QCOMPARE(cache.missingCount(), 2);
@@ -476,6 +478,8 @@ class TestStats : public QObject {
         QCOMPARE(s.pending, 0);
         QCOMPARE(cache.find(nums).seats[0].money, hands_[6].myMoney());
         QCOMPARE(cache.find(nums).owner, 0);
+        QCOMPARE(cache.find(nums).seats[0].nick, oddNick);
+        QCOMPARE(RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("따옴\\표")})).matches, 1);
         // The memo is no part of a summary: writing it keeps the summary.
         QVERIFY(db.updateMemo(nums, QStringLiteral("새 메모")));
         QCOMPARE(cache.find(nums).nums, nums);
