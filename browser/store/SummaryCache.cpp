@@ -99,8 +99,11 @@ SummaryCache::SummaryCache(RecordDb& db) : db_(db) {
     if (have != OurCount && have >= 0 && !db_.isReadOnly() && count("'gdata'") == 1) {
         // Made (again, when a part is missing or of another version) in one transaction, inside
         // the caller's batch when one is open.
+        // Not waited for: a file another program is writing gets its table at a later opening.
         const bool own = !db_.inBatch();
+        if (own) probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         bool ok = !own || probe.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (own) probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(RecordDb::BusyTimeoutMs));
         QStringList drop;
         if (ok && probe.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE tbl_name = 'gdata_summary' OR "
                                             "(type = 'trigger' AND name LIKE 'gdata\\_summary%' ESCAPE '\\')"))) {
@@ -120,6 +123,9 @@ SummaryCache::SummaryCache(RecordDb& db) : db_(db) {
         if (own) probe.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     }
     ready_ = count("'gdata_summary'") == 1;
+    // Searches and statistics scan the summaries: read through a memory map, a scan goes without
+    // a system call per page (this connection's setting only; the file is not changed by it).
+    probe.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(MapBytes));
     if (!ready_ && db_.isReadOnly()) {
         // A read-only file without summaries: an empty table of this connection's own stands in,
         // so that every row reads as not summarized yet.

@@ -93,6 +93,8 @@ class SummaryCache {
     // Bumped whenever what a summary holds or how it is computed changes: older rows are
     // computed again.
     static constexpr int Version = 1;
+    // How much of the file a connection that reads summaries maps into memory.
+    static constexpr qint64 MapBytes = 256ll << 20;
 
     // Makes the table, its indexes and triggers when they are missing (not in a read-only file;
     // there the table is used as it is, or the cache stays empty).
