@@ -1,9 +1,12 @@
 #include "browser/stats/PlayerStats.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 const char* PlayerStats::DoublingName(int d) {
     static const char* const names[] = {"광박", "피박", "멍박", "고박", "멍따", "첫뻑"};
@@ -208,4 +211,76 @@ PlayerStats ComputePlayerStats(RecordDb& db, const StatsQuery& q) {
         }
     }
     return s;
+}
+
+namespace {
+
+// Rows of (id, nick, nums, result, ending, money), one per hand and player, summed by id.
+QList<PlayerCount> SumById(QSqlQuery& q, int minHands) {
+    QHash<QString, qsizetype> at;
+    QList<PlayerCount> out;
+    QHash<QString, qint64> latest;
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        qsizetype i = at.value(id, -1);
+        if (i < 0) {
+            i = out.size();
+            at.insert(id, i);
+            out.append(PlayerCount());
+            out[i].id = id;
+        }
+        PlayerCount& c = out[i];
+        const qint64 nums = q.value(2).toLongLong();
+        if (nums >= latest.value(id, -1)) {
+            latest[id] = nums;
+            c.nick = q.value(1).toString();
+        }
+        const int result = q.value(3).toInt(), ending = q.value(4).toInt();
+        ++c.hands;
+        c.wins += ending != 0 && result == 1;
+        c.losses += ending != 0 && result == -1;
+        c.draws += ending == 4;
+        c.money += q.value(5).toDouble();
+    }
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const PlayerCount& c) { return c.hands < minHands; }), out.end());
+    std::stable_sort(out.begin(), out.end(), [](const PlayerCount& a, const PlayerCount& b) {
+        return a.hands != b.hands ? a.hands > b.hands : a.id < b.id;
+    });
+    return out;
+}
+
+} // namespace
+
+QList<PlayerCount> Opponents(RecordDb& db, const StatsQuery& asked, int minHands) {
+    StatsQuery q = asked;
+    q.opponent.clear();
+    SummaryCache cache(db);
+    if (!cache.isReady()) return {};
+    QSqlQuery query(QSqlDatabase::database(db.connectionName(), false));
+    query.setForwardOnly(true);
+    QVariantList values;
+    QString sql;
+    for (int k = 0; k < 2; ++k) {
+        if (k) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT id%2, nick%2, nums, result%1, ending, money%1 FROM gdata_summary WHERE %3")
+                   .arg(k)
+                   .arg(1 - k)
+                   .arg(SeatWhere(k, q, values));
+    }
+    QString error;
+    if (!Exec(query, sql, values, error)) return {};
+    return SumById(query, minHands);
+}
+
+QList<PlayerCount> Players(RecordDb& db, int minHands) {
+    SummaryCache cache(db);
+    if (!cache.isReady()) return {};
+    QSqlQuery query(QSqlDatabase::database(db.connectionName(), false));
+    query.setForwardOnly(true);
+    QString error;
+    if (!Exec(query, QStringLiteral("SELECT id0, nick0, nums, result0, ending, money0 FROM gdata_summary UNION ALL "
+                                    "SELECT id1, nick1, nums, result1, ending, money1 FROM gdata_summary"),
+              {}, error))
+        return {};
+    return SumById(query, minHands);
 }

@@ -250,6 +250,31 @@ class TestStats : public QObject {
         }
     }
 
+    // The opponents of a player and the players of the file, with a cut-off of hands.
+    void opponentsAndPlayers() {
+        RecordDb db(file_);
+        StatsQuery q;
+        q.player = MyNick;
+        q.to = Day1;
+        const QList<PlayerCount> opponents = Opponents(db, q);
+        QCOMPARE(opponents.size(), 1);
+        QCOMPARE(opponents[0].id, You);
+        QCOMPARE(opponents[0].hands, HandsPerDay);
+        QCOMPARE(opponents[0].nick, hands_[HandsPerDay - 1].opponentNick());
+        QCOMPARE(opponents[0].wins, count([](const Hand& h) { return h.day == Day1 && h.won(); }));
+        QCOMPARE(opponents[0].losses, count([](const Hand& h) { return h.day == Day1 && h.lost(); }));
+        QVERIFY(Opponents(db, q, HandsPerDay + 1).isEmpty());
+
+        const QList<PlayerCount> players = Players(db);
+        QCOMPARE(players.size(), 2);
+        QCOMPARE(players[0].id, Me); // as many hands as tvyou: by id
+        QCOMPARE(players[0].nick, MyNick);
+        QCOMPARE(players[0].hands, hands_.size());
+        QCOMPARE(players[0].money, -players[1].money);
+        QCOMPARE(players[1].wins, players[0].losses);
+        QCOMPARE(Players(db, hands_.size() + 1).size(), 0);
+    }
+
     // The events a move makes (either player's): the hands with each, found by the search, are
     // the hands the generator saw it in; the player's share never exceeds them.
     void handEventsAgreeWithTheGenerator_data() {
