@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <condition_variable>
@@ -104,6 +105,8 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
     std::vector<Pending> pending, next;
     QList<HandSummary> summaries, done;
     QString error;
+    qint64 sinceCommit = 0;
+    QElapsedTimer held; // since the write lock was taken
     if (!ReadPending(db, 0, batch, pending, error)) {
         result.ok = false;
         result.error = error;
@@ -122,12 +125,22 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
             pool.emplace_back(work);
         bool ok = true;
         if (!done.isEmpty()) {
-            ok = cache.store(done);
+            if (!db.inBatch()) {
+                ok = db.beginBatch();
+                held.start();
+            }
+            ok = ok && cache.store(done);
+            // Committed now and then, not after every batch (each commit waits for the disk), and
+            // soon enough that a save of the viewer or the game never waits long for the lock.
+            if (ok && ((sinceCommit += done.size()) >= options.commitRows || held.elapsed() >= options.commitMs)) {
+                ok = db.commitBatch();
+                sinceCommit = 0;
+            }
             if (ok) {
                 result.computed += done.size();
                 if (progress) progress(std::min(result.computed, result.total), result.total);
             } else {
-                error = cache.lastError();
+                error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
             }
             done.clear();
         }
@@ -137,6 +150,7 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
         for (std::thread& t : pool)
             t.join();
         if (!ok) {
+            if (db.inBatch()) db.rollbackBatch();
             result.ok = false;
             result.error = error;
             return result;
@@ -148,13 +162,18 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
         next.clear();
     }
     if (!done.isEmpty()) {
-        if (!cache.store(done)) {
+        if (!(db.inBatch() || db.beginBatch()) || !cache.store(done) || !db.commitBatch()) {
+            if (db.inBatch()) db.rollbackBatch();
             result.ok = false;
-            result.error = cache.lastError();
+            result.error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
             return result;
         }
         result.computed += done.size();
         if (progress) progress(std::min(result.computed, result.total), result.total);
+    } else if (db.inBatch() && !db.commitBatch()) {
+        result.ok = false;
+        result.error = db.lastError();
+        return result;
     }
     result.cancelled = cancelled();
     return result;
