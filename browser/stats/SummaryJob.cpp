@@ -132,16 +132,16 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
             ok = ok && cache.store(done);
             // Committed now and then, not after every batch (each commit waits for the disk), and
             // soon enough that a save of the viewer or the game never waits long for the lock.
+            // Progress counts what other connections can read: what was committed.
             if (ok && ((sinceCommit += done.size()) >= options.commitRows || held.elapsed() >= options.commitMs)) {
                 ok = db.commitBatch();
+                if (ok) {
+                    result.computed += sinceCommit;
+                    if (progress) progress(std::min(result.computed, result.total), result.total);
+                }
                 sinceCommit = 0;
             }
-            if (ok) {
-                result.computed += done.size();
-                if (progress) progress(std::min(result.computed, result.total), result.total);
-            } else {
-                error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
-            }
+            if (!ok) error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
             done.clear();
         }
         ok = ok && ReadPending(db, pending.back().nums, batch, next, error);
@@ -161,19 +161,15 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
         std::swap(pending, next);
         next.clear();
     }
-    if (!done.isEmpty()) {
+    if (!done.isEmpty() || db.inBatch()) {
         if (!(db.inBatch() || db.beginBatch()) || !cache.store(done) || !db.commitBatch()) {
             if (db.inBatch()) db.rollbackBatch();
             result.ok = false;
             result.error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
             return result;
         }
-        result.computed += done.size();
+        result.computed += sinceCommit + done.size();
         if (progress) progress(std::min(result.computed, result.total), result.total);
-    } else if (db.inBatch() && !db.commitBatch()) {
-        result.ok = false;
-        result.error = db.lastError();
-        return result;
     }
     result.cancelled = cancelled();
     return result;

@@ -611,21 +611,29 @@ class TestStats : public QObject {
         }
         SummaryUpdateOptions options;
         options.batch = 40;
+        options.commitRows = 80; // a commit after every second batch
+        options.commitMs = 600000;
         SummaryJob job(file, nullptr, options);
+        RecordDb reader(file); // another connection, as the window's list has
         // Told from the job's thread, received here through the event loop.
         QList<std::pair<qint64, qint64>> progress;
         QList<std::pair<qint64, bool>> finished;
         QObject receiver;
-        connect(&job, &SummaryJob::progress, &receiver, [&](qint64 done, qint64 total) { progress.append({done, total}); });
+        qint64 unreadable = 0; // progress told of summaries another connection cannot read yet
+        connect(&job, &SummaryJob::progress, &receiver, [&](qint64 done, qint64 total) {
+            progress.append({done, total});
+            if (SummaryCache(reader).storedCount() < done) ++unreadable;
+        });
         connect(&job, &SummaryJob::finished, &receiver, [&](qint64 n, bool cancelled) { finished.append({n, cancelled}); });
         job.start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished[0], std::make_pair(qint64(hands_.size()), false));
-        QVERIFY(progress.size() >= hands_.size() / 40);
+        QVERIFY(progress.size() >= hands_.size() / 80);
         QCOMPARE(progress.first(), std::make_pair(qint64(0), qint64(hands_.size())));
         QCOMPARE(progress.last(), std::make_pair(qint64(hands_.size()), qint64(hands_.size())));
         QVERIFY(job.wait(10000));
         QVERIFY(!job.isRunning());
+        QCOMPARE(unreadable, 0);
 
         // A saved record: the next start summarizes it alone.
         {
