@@ -85,7 +85,7 @@ QString EventCount() {
 
 // The conditions of a query. `fast`: every row is summarized, and the summaries alone are read
 // (their copies of the list's columns and their search text); else `gdata` left-joined with them.
-void Where(Sql& sql, const RecordQuery& q, bool fast) {
+void Where(Sql& sql, const RecordQuery& q, bool fast, bool bigDay = false) {
     const Side side{q};
     sql << " WHERE 1";
     for (const QString& word : q.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -176,8 +176,11 @@ void Where(Sql& sql, const RecordQuery& q, bool fast) {
         sql.bind(DayText(q.to));
     }
     if (!q.day.isEmpty()) {
-        sql << " AND " << day << " = ";
-        sql.bind(DayText(q.day));
+        // One day: a day of a few of the rows is found by gdata's index of days (the summaries
+        // have none of their own); a day of many by reading the summaries through.
+        if (fast && !bigDay) sql << " AND s.nums IN (SELECT nums FROM gdata WHERE ctime = ";
+        else sql << " AND " << day << " = (";
+        sql.bind(DayText(q.day)) << ")";
     }
 }
 
@@ -252,9 +255,18 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
     // Every row summarized (as after the first computation): the summaries alone answer.
     const qint64 missing = SummaryCache(db_).missingCount();
     const bool fast = missing == 0;
+    bool bigDay = false;
+    if (fast && !q.day.isEmpty()) {
+        Sql day;
+        day << "SELECT count(*) FROM gdata WHERE ctime = ";
+        day.bind(DayText(q.day));
+        if (!Run(query, day, error) || !query.next()) return fail();
+        bigDay = query.value(0).toLongLong() * 8 > out.total;
+        query.finish();
+    }
     Sql count;
     count << (fast ? "SELECT count(*) FROM gdata_summary s" : "SELECT count(*) FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums");
-    Where(count, q, fast);
+    Where(count, q, fast, bigDay);
     if (!Run(query, count, error) || !query.next()) return fail();
     out.matches = query.value(0).toLongLong();
     query.finish();
@@ -284,7 +296,7 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
     page << ", s.events, ";
     if (fast) page << "s.nick0, s.nick1 FROM gdata_summary s";
     else page << Nick1 << ", " << Nick2 << " FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums";
-    Where(page, q, fast);
+    Where(page, q, fast, bigDay);
     page << " ORDER BY ";
     const char* dir = q.descending ? " DESC" : " ASC";
     const auto own = [&](const char* summary, const char* row) { page << (fast ? summary : row) << dir << ", "; };

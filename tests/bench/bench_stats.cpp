@@ -174,6 +174,20 @@ int main(int argc, char** argv) {
             {"search: a bomb, 2 go or more, by money", {QStringLiteral("event:폭탄"), QStringLiteral("go:2+"), QStringLiteral("sort:money")}},
             {"search: nothing matches", {QStringLiteral("없는말")}},
         };
+        // The one-day list of the window: a day among hundreds, its first page.
+        const QString largest = [&] {
+            DayCount best;
+            for (const DayCount& d : db.dayCounts())
+                if (d.count > best.count) best = d;
+            std::printf("  the largest day, %s, holds %lld rows\n", qPrintable(best.day), (long long)best.count);
+            return best.day;
+        }();
+        for (const char* sort : {"number", "money"}) {
+            RecordQuery q = RecordSearch::Parse({QStringLiteral("day:") + largest, QStringLiteral("sort:") + QLatin1String(sort)});
+            q.limit = 200;
+            const QByteArray name = "one day of many, first page by " + QByteArray(sort);
+            print(name.constData(), measure(repeat, [&] { search.run(q); }), 100);
+        }
         for (const auto& s : searches) {
             RecordQuery q = RecordSearch::Parse(s.words);
             QueryResult r;

@@ -504,6 +504,11 @@ class TestStats : public QObject {
         QCOMPARE(cache.find(nums).seats[0].money, hands_[6].myMoney());
         QCOMPARE(cache.find(nums).owner, 0);
         QCOMPARE(cache.find(nums).seats[0].nick, oddNick);
+        // A day of few rows among many is found by the days' index.
+        const QueryResult day = RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("day:2026-11-04")}));
+        QCOMPARE(day.matches, 1);
+        QCOMPARE(day.rows.value(0).nums, nums);
+        QCOMPARE(RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("day:2026-11-05")})).matches, 0);
         QCOMPARE(RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("따옴\\표")})).matches, 1);
         // The memo is no part of a summary: writing it keeps the summary.
         QVERIFY(db.updateMemo(nums, QStringLiteral("새 메모")));
