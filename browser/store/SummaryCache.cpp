@@ -196,36 +196,47 @@ bool SummaryCache::store(const QList<HandSummary>& summaries) {
         error_ = q.lastError().text();
         return false;
     }
-    // Only rows still in gdata, with their stored day: a row deleted meanwhile gets no summary.
-    bool ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO gdata_summary (nums, %1) "
-                                       "SELECT nums, ?, ?, ctime, wtime, id, cont, gos, options, %2, "
-                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM gdata WHERE nums = ?")
-                                    .arg(QLatin1String(Columns), SearchText("", QStringLiteral("?"), QStringLiteral("?"))));
+    // Only rows still in gdata get a summary, with the list's columns copied: a row deleted
+    // meanwhile gets none. The small numbers of a summary travel packed into two integers and
+    // are taken apart by SQLite: every bound value costs, nine per row instead of thirty.
+    //   a: ending (3 bits), winner + 1 (2), leader (1), owner (1), points (24 from bit 8), items
+    //      (16 from bit 32)
+    //   b: per seat, 30 bits from bit 0 and 30: result + 1 (2), go (8), events (20)
+    // The second seat's money is the first's, lost or won; the winner's is its size.
+    static const QString sql =
+        QStringLiteral(
+            "INSERT OR REPLACE INTO gdata_summary (nums, %1) SELECT g.nums, v.h, %2, g.ctime, g.wtime, g.id, g.cont, "
+            "g.gos, g.options, %3, v.a & 7, ((v.a >> 3) & 3) - 1, (v.a >> 5) & 1, (v.a >> 8) & 16777215, abs(v.m0), "
+            "(v.a >> 32) & 65535, (v.a >> 6) & 1, ((v.b >> 10) | (v.b >> 40)) & %4, "
+            "v.n0, v.id0, (v.b & 3) - 1, (v.b >> 2) & 255, (v.b >> 10) & 1048575, v.m0, "
+            "v.n1, v.id1, ((v.b >> 30) & 3) - 1, (v.b >> 32) & 255, (v.b >> 40) & 1048575, "
+            "CASE WHEN v.m0 = 0 THEN 0.0 ELSE -v.m0 END "
+            "FROM (SELECT ? AS nums, ? AS h, ? AS n0, ? AS n1, ? AS id0, ? AS id1, ? AS m0, ? AS a, ? AS b) v "
+            "JOIN gdata g ON g.nums = v.nums")
+            .arg(QLatin1String(Columns))
+            .arg(Version)
+            .arg(SearchText("g.", QStringLiteral("v.n0"), QStringLiteral("v.n1")))
+            .arg(0xFFFFF & ~uint32_t(SumLed));
+    bool ok = q.prepare(sql);
     for (const HandSummary& s : summaries) {
         if (!ok) break;
-        int i = 0;
-        const auto bind = [&](const QVariant& v) { q.bindValue(i++, v); };
-        bind(qint64(s.hash));
-        bind(s.version);
-        bind(s.seats[0].nick);
-        bind(s.seats[1].nick);
-        bind(s.ending);
-        bind(s.winner);
-        bind(s.leader);
-        bind(s.points);
-        bind(s.money);
-        bind(int(s.items));
-        bind(s.owner);
-        bind(qint64(s.events()));
-        for (const SeatSummary& seat : s.seats) {
-            bind(seat.nick);
-            bind(seat.id);
-            bind(int(seat.result));
-            bind(seat.go);
-            bind(qint64(seat.events));
-            bind(seat.money);
-        }
-        bind(s.nums);
+        const auto seat = [&](int p) {
+            const SeatSummary& st = s.seats[size_t(p)];
+            return quint64(int(st.result) + 1) | quint64(std::clamp(st.go, 0, 255)) << 2 | quint64(st.events & 0xFFFFF) << 10;
+        };
+        const quint64 a = quint64(std::clamp(s.ending, 0, 7)) | quint64(std::clamp(s.winner + 1, 0, 2)) << 3 |
+                          quint64(s.leader & 1) << 5 | quint64(s.owner & 1) << 6 |
+                          quint64(std::clamp(s.points, 0, 0xFFFFFF)) << 8 | quint64(s.items) << 32;
+        const quint64 b = seat(0) | seat(1) << 30;
+        q.bindValue(0, s.nums);
+        q.bindValue(1, qint64(s.hash));
+        q.bindValue(2, s.seats[0].nick);
+        q.bindValue(3, s.seats[1].nick);
+        q.bindValue(4, s.seats[0].id);
+        q.bindValue(5, s.seats[1].id);
+        q.bindValue(6, s.seats[0].money);
+        q.bindValue(7, qint64(a));
+        q.bindValue(8, qint64(b));
         ok = q.exec();
     }
     if (!ok) error_ = q.lastError().text();

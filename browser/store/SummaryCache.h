@@ -110,8 +110,10 @@ class SummaryCache {
     // Summaries stored and rows of `gdata`.
     qint64 storedCount() const;
 
-    // Stores summaries (replacing the rows of the same numbers) in one transaction. A summary
-    // whose record has meanwhile gone from `gdata` is not kept. False when nothing was stored.
+    // Stores summaries (replacing the rows of the same numbers) in one transaction (or in the
+    // database's batch when one is open). A summary whose record has meanwhile gone from `gdata`
+    // is not kept. What one seat won the other lost: the second seat's money is stored as the
+    // first's, negated, and the winner's as its size. False when nothing was stored.
     bool store(const QList<HandSummary>& summaries);
     // The stored summary of a record number; nums 0 when there is none.
     HandSummary find(qint64 nums) const;
