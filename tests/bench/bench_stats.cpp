@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
             {"search: a word of the titles", {QStringLiteral("역전")}},
             {"search: a nickname's part", {QStringLiteral("꽃")}},
             {"search: a player's id", {MyId}},
+            {"search: a whole nickname (his hands)", {QStringLiteral("꽃순이")}},
             {"search: my losses with 피박", {QStringLiteral("player:") + MyId, QStringLiteral("result:패"), QStringLiteral("event:피박")}},
             {"search: a bomb, 2 go or more, by money", {QStringLiteral("event:폭탄"), QStringLiteral("go:2+"), QStringLiteral("sort:money")}},
             {"search: nothing matches", {QStringLiteral("없는말")}},
