@@ -61,6 +61,7 @@ constexpr Summary kSummaries[] = {
     {"png", "draw the board after the deal and the first N moves, offscreen"},
     {"gif", "make an animated picture of a hand or of some of its moves"},
     {"bench", "replay every record file of a folder and print the speed"},
+    {"analyse", "weigh every decision of a record's hand and print the better plays"},
     {"serve", "serve a folder of record files as the maker's web server would, on 127.0.0.1"},
 };
 
