@@ -128,3 +128,12 @@ std::optional<Move> ReadEntry(QStringView entry);
 
 // The summaries of both players from their decisions.
 std::array<PlayerSummary, 2> Summarize(const std::vector<Decision>& decisions);
+
+// ---- keeping an analysis ----
+
+// The analysis as bytes (compact JSON) and back; none when the bytes hold no analysis.
+QByteArray SaveAnalysis(const HandAnalysis& a);
+std::optional<HandAnalysis> LoadAnalysis(const QByteArray& bytes);
+// What names a record's hand analysed with `options` (a hex SHA-256 of the record's deal, moves,
+// options and players and of the settings): the same key, the same figures.
+QString AnalysisKey(const GameRecord& record, const AnalysisOptions& options);
