@@ -6,6 +6,7 @@
 #include "board/MoveList.h"
 #include "board/ReplayController.h"
 #include "records/AppConfig.h"
+#include "scoring/Scoring.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <QTextEdit>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -402,7 +405,12 @@ void ReplayPanel::showAnalysis() {
                      .arg(QString::number(s.lost, 'f', 1));
     }
     summary_->setText(lines.join(QLatin1Char('\n')));
-    summary_->setToolTip(QStringLiteral("정확도: 좋은 수의 비율, -점: 실수와 악수로 잃은 기대 (점 = 돈 ÷ 점당)\n결정 %1 / %2, 결정마다 %3번 이상")
+    // The money those points are at the hand's stake.
+    auto money = [&](int p) { return FormatThousands(std::round(a->players[size_t(p)].lost * a->pointValue)); };
+    summary_->setToolTip(QStringLiteral("정확도: 좋은 수의 비율, -점: 실수와 악수로 잃은 기대 (점 = 돈 ÷ 점당)\n"
+                                        "잃은 기대 돈 %1원 / %2원\n결정 %3 / %4, 결정마다 %5번 이상")
+                             .arg(money(0).isEmpty() ? QStringLiteral("0") : money(0),
+                                  money(1).isEmpty() ? QStringLiteral("0") : money(1))
                              .arg(a->players[0].decisions)
                              .arg(a->players[1].decisions)
                              .arg(a->samples));
