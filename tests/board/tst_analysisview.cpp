@@ -118,7 +118,7 @@ void TstAnalysisView::panelShowsTheAnalysis() {
     // Paused before the decision, the better card is outlined; playing on, it is not.
     replay.seek(m);
     const int better = hand.rated->alternatives[size_t(hand.rated->best)].move.play.card;
-    QTRY_COMPARE_WITH_TIMEOUT(board.outlinedCard(), -1, 100); // nothing connected it yet
+    QCOMPARE(board.outlinedCard(), -1); // the panel's signal reaches no board yet
     connect(&panel, &ReplayPanel::outlineCard, &board, &BoardScene::setOutlinedCard);
     replay.seek(m + 1);
     replay.seek(m);
