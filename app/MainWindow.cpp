@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AdPanel.h"
+#include "board/AnalysisRunner.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "browser/Dialogs.h"
@@ -13,6 +14,7 @@
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "browser/online/OnlineList.h"
+#include "browser/store/AnalysisCache.h"
 #include "browser/store/RecordDb.h"
 #include "records/DisplayText.h"
 #include "records/RecordFile.h"
@@ -182,6 +184,19 @@ void MainWindow::createReplayPanel() {
         tabs_->show();
         setWindowTitle(folders_.Title);
     });
+    // 분석's results are kept in the record database's file, by record number (0 for a file) and
+    // the key of the hand and the settings; the better card it finds is outlined on the board.
+    AnalysisRunner* analyser = replayPanel_->analyser();
+    analyser->lookup = [this](const GameRecord& r, const AnalysisOptions& o) -> std::optional<HandAnalysis> {
+        if (!db_ || !db_->isOpen()) return std::nullopt;
+        const std::optional<QByteArray> kept = AnalysisCache(db_->connectionName()).find(info_->listRow().value_or(0), AnalysisKey(r, o));
+        return kept ? LoadAnalysis(*kept) : std::nullopt;
+    };
+    analyser->keep = [this](const GameRecord& r, const AnalysisOptions& o, const HandAnalysis& a) {
+        if (db_ && db_->isOpen() && !db_->isReadOnly())
+            AnalysisCache(db_->connectionName()).store(info_->listRow().value_or(0), AnalysisKey(r, o), SaveAnalysis(a));
+    };
+    connect(replayPanel_, &ReplayPanel::outlineCard, scene_, &BoardScene::setOutlinedCard);
 }
 
 // The menu "타빈기보".
@@ -213,6 +228,14 @@ void MainWindow::createMenus(const ServerUrls& urls) {
             savePictureAction_->setEnabled(running);
             saveAnimationAction_->setEnabled(running && !animator_ && !animationWriter_);
         });
+    // 분석 of the hand being replayed (its panel's button).
+    QAction* analyseAction = menu->addAction(QStringLiteral("분석"));
+    analyseAction->setObjectName(QStringLiteral("analyseAction"));
+    analyseAction->setEnabled(false);
+    connect(analyseAction, &QAction::triggered, replayPanel_, &ReplayPanel::analyse);
+    for (bool running : {true, false})
+        connect(replay_, running ? &ReplayController::started : &ReplayController::ended, analyseAction,
+                [analyseAction, running] { analyseAction->setEnabled(running); });
     menu->addSeparator();
     // A larger board: the window fills the screen and the board grows with it (F11 and back).
     // The title bar keeps its design, without a maximise button.

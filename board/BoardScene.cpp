@@ -6,6 +6,7 @@
 #include "art/ArtNames.h"
 
 #include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -535,6 +536,38 @@ int UpperBombCards(const HandState& s) {
 }
 
 // ---- what the board shows now ----
+
+namespace {
+// The outline is a child of its card's item, known by this tag.
+constexpr int OutlineKey = 0x6f75746c;
+
+QGraphicsItem* outlineOf(const CardItem* card) {
+    for (QGraphicsItem* child : card->childItems())
+        if (child->data(OutlineKey).toBool()) return child;
+    return nullptr;
+}
+} // namespace
+
+void BoardScene::setOutlinedCard(int card) {
+    if (card == outlinedCard()) return;
+    for (CardItem* c : d->cards)
+        if (QGraphicsItem* outline = outlineOf(c)) delete outline;
+    CardItem* c = this->card(card);
+    if (!c) return;
+    auto* outline = new QGraphicsRectItem(c->boundingRect().adjusted(-2, -2, 2, 2), c);
+    outline->setData(OutlineKey, true);
+    QPen pen(QColor(0, 200, 120), 3);
+    pen.setJoinStyle(Qt::MiterJoin);
+    outline->setPen(pen);
+    outline->setBrush(Qt::NoBrush);
+    outline->setAcceptedMouseButtons(Qt::NoButton);
+}
+
+int BoardScene::outlinedCard() const {
+    for (int c = 0; c < CardCount; ++c)
+        if (outlineOf(d->cards[size_t(c)])) return c;
+    return -1;
+}
 
 CardItem* BoardScene::card(int c) const { return c >= 0 && c < CardCount ? d->cards[size_t(c)] : nullptr; }
 

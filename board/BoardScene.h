@@ -118,6 +118,10 @@ public:
     void setNextDeckCard(int card);
     int nextDeckCard() const;
     QRectF nextDeckCardRect() const; // empty when hidden
+    // A card outlined (the better play the analysis found, while the replay is paused at that
+    // decision); the outline goes with the card. -1 removes it.
+    void setOutlinedCard(int card);
+    int outlinedCard() const;
     // A quiet line at the foot of the result panel's text; empty removes it.
     void setResultNote(const QString& text);
     QString resultNote() const;

@@ -1,5 +1,6 @@
 #include "board/MoveList.h"
 
+#include "analysis/Analysis.h"
 #include "board/ReplayController.h"
 #include "records/DisplayText.h"
 
@@ -47,6 +48,34 @@ void MoveListModel::setPreview(bool on) {
     if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1));
 }
 
+void MoveListModel::setAnalysis(const HandAnalysis* analysis) {
+    marks_.clear();
+    advice_.clear();
+    if (analysis) {
+        std::vector<Rating> worst;
+        for (const Decision& d : analysis->decisions) {
+            if (d.move < 0 || d.rating == Rating::Good) continue;
+            const size_t row = size_t(d.move);
+            if (row >= worst.size()) {
+                worst.resize(row + 1, Rating::Good);
+                marks_.resize(row + 1);
+                advice_.resize(row + 1);
+            }
+            if (d.rating <= worst[row] && !advice_[row].isEmpty()) continue;
+            worst[row] = d.rating;
+            marks_[row] = RatingMark(d.rating);
+            advice_[row] = d.advice();
+        }
+    }
+    if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1));
+}
+
+QString MoveListModel::markOf(int row) const { return row >= 0 && size_t(row) < marks_.size() ? marks_[size_t(row)] : QString(); }
+
+QString MoveListModel::adviceOf(int row) const {
+    return row >= 0 && size_t(row) < advice_.size() ? advice_[size_t(row)] : QString();
+}
+
 int MoveListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant MoveListModel::data(const QModelIndex& index, int role) const {
@@ -57,13 +86,21 @@ QVariant MoveListModel::data(const QModelIndex& index, int role) const {
     const bool told = !toCome || preview_;
     switch (role) {
     // A line names the players: shown by its beginning, however long their names.
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (!told) return QStringLiteral("%1. ···").arg(r + 1);
-        return QStringLiteral("%1. %2%3").arg(r + 1).arg(key ? QStringLiteral("★ ") : QString(),
-                                                        DisplayText(replay_->moveLines()[r], MoveLineLength));
+        // A rated decision: its mark after the number, the better play on a line of its own.
+        const QString mark = markOf(r), advice = adviceOf(r);
+        QString line = QStringLiteral("%1.%2 %3%4")
+                           .arg(r + 1)
+                           .arg(mark, key ? QStringLiteral("★ ") : QString(), DisplayText(replay_->moveLines()[r], MoveLineLength));
+        if (!advice.isEmpty()) line += QStringLiteral("\n    → ") + advice;
+        return line;
+    }
     case Qt::ToolTipRole: return told ? QVariant(DisplayText(replay_->moveLines()[r], MoveLineLength)) : QVariant();
     case Qt::ForegroundRole:
         if (toCome) return QBrush(QColor(160, 160, 160));
+        if (markOf(r) == u"??") return QBrush(QColor(190, 20, 20));
+        if (!markOf(r).isEmpty()) return QBrush(QColor(200, 110, 0));
         return key ? QBrush(QColor(150, 90, 0)) : QVariant();
     case Qt::BackgroundRole: return r == current_ ? QBrush(QColor(255, 236, 170)) : QVariant();
     case Qt::FontRole: {

@@ -7,7 +7,10 @@
 #include <QAbstractListModel>
 #include <QListView>
 
+#include <vector>
+
 class ReplayController;
+struct HandAnalysis;
 
 class MoveListModel : public QAbstractListModel {
     Q_OBJECT
@@ -20,6 +23,12 @@ public:
     // Whether the moves not shown yet say what they are ("수순 미리 보기").
     void setPreview(bool on);
     bool preview() const { return preview_; }
+    // The analysis of the hand (kept by its owner; null: none): a move shown marks its rated
+    // decision ("?" 실수, "??" 악수) and says the better play in a second line.
+    void setAnalysis(const HandAnalysis* analysis);
+    // The mark and the better play of a move's worst decision; empty for a good one.
+    QString markOf(int row) const;
+    QString adviceOf(int row) const;
 
 private:
     void reload();
@@ -28,6 +37,7 @@ private:
     int rows_ = 0;
     int current_ = -1;
     bool preview_ = false;
+    std::vector<QString> marks_, advice_; // by row, from the analysis
 };
 
 class MoveList : public QListView {

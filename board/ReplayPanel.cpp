@@ -1,9 +1,12 @@
 #include "board/ReplayPanel.h"
 
+#include "board/AnalysisRunner.h"
 #include "board/BoardScene.h"
+#include "board/EvalGraph.h"
 #include "board/MoveList.h"
 #include "board/ReplayController.h"
 #include "records/AppConfig.h"
+#include "scoring/Scoring.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -18,12 +21,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -237,6 +243,11 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     });
     layout->addWidget(slider_);
 
+    graph_ = new EvalGraph(slider_, this);
+    graph_->hide();
+    connect(graph_, &EvalGraph::moveClicked, this, [this](int m) { replay_->seek(m); });
+    layout->addWidget(graph_);
+
     auto* switches = new QHBoxLayout;
     openHand_ = new QCheckBox(QStringLiteral("상대 패 보기"), this);
     deckPeek_ = new QCheckBox(QStringLiteral("덱 보기"), this);
@@ -276,6 +287,46 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     listRow->addWidget(speed_);
     layout->addLayout(listRow);
 
+    // 분석, its progress and its cancel.
+    auto* analysisRow = new QHBoxLayout;
+    analyse_ = new QPushButton(QStringLiteral("분석"), this);
+    analyse_->setObjectName(QStringLiteral("analyseButton"));
+    analyse_->setToolTip(QStringLiteral("이 판의 모든 결정을 따져 더 나은 수를 보입니다"));
+    analyse_->setFocusPolicy(Qt::NoFocus);
+    analyse_->setStyleSheet(ButtonStyle);
+    analyse_->setFixedHeight(22);
+    analyse_->setMinimumWidth(48);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(12);
+    progress_->hide();
+    cancelAnalysis_ = new QPushButton(QStringLiteral("취소"), this);
+    cancelAnalysis_->setFocusPolicy(Qt::NoFocus);
+    cancelAnalysis_->setStyleSheet(ButtonStyle);
+    cancelAnalysis_->setFixedHeight(22);
+    cancelAnalysis_->hide();
+    analysisRow->addWidget(analyse_);
+    analysisRow->addWidget(progress_, 1);
+    analysisRow->addWidget(cancelAnalysis_);
+    analysisRow->addStretch();
+    layout->addLayout(analysisRow);
+    analyser_ = new AnalysisRunner(this);
+    connect(analyse_, &QPushButton::clicked, this, &ReplayPanel::analyse);
+    connect(cancelAnalysis_, &QPushButton::clicked, analyser_, &AnalysisRunner::cancel);
+    connect(analyser_, &AnalysisRunner::progress, this, [this](int permille) {
+        progress_->setValue(permille);
+        progress_->show();
+        cancelAnalysis_->show();
+        analyse_->setEnabled(false);
+    });
+    connect(analyser_, &AnalysisRunner::finished, this, &ReplayPanel::showAnalysis);
+    connect(analyser_, &AnalysisRunner::stopped, this, [this] {
+        progress_->hide();
+        cancelAnalysis_->hide();
+        analyse_->setEnabled(true);
+    });
+
     list_ = new MoveList(replay, this);
     list_->setPreview(preview_->isChecked());
     connect(preview_, &QCheckBox::toggled, this, [this](bool on) {
@@ -285,7 +336,14 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
     });
     layout->addWidget(list_, 1);
 
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("analysisSummary"));
+    summary_->setWordWrap(true);
+    summary_->hide();
+    layout->addWidget(summary_);
+
     connect(replay, &ReplayController::started, this, [this] {
+        forgetAnalysis();
         list_->show();
         enableKeys(true);
         refresh();
@@ -301,10 +359,79 @@ ReplayPanel::ReplayPanel(ReplayController* replay, QWidget* parent) : QWidget(pa
         setEnabled(false);
     });
     connect(replay, &ReplayController::ended, this, [this] {
+        forgetAnalysis();
         enableKeys(false);
         refresh();
     });
     refresh();
+}
+
+void ReplayPanel::analyse() {
+    if (!replay_->running() || analyser_->running()) return;
+    analyser_->start(replay_->session().record());
+}
+
+// Nothing of an earlier hand's analysis stays.
+void ReplayPanel::forgetAnalysis() {
+    analyser_->clear();
+    graph_->setAnalysis(nullptr);
+    graph_->hide();
+    list_->moves()->setAnalysis(nullptr);
+    summary_->clear();
+    summary_->hide();
+    progress_->hide();
+    cancelAnalysis_->hide();
+    analyse_->setEnabled(true);
+    if (outlined_ != -1) emit outlineCard(outlined_ = -1);
+}
+
+void ReplayPanel::showAnalysis() {
+    const HandAnalysis* a = analyser_->result();
+    progress_->hide();
+    cancelAnalysis_->hide();
+    analyse_->setEnabled(true);
+    if (!a) return;
+    graph_->setAnalysis(a);
+    graph_->show();
+    list_->moves()->setAnalysis(a);
+    QStringList lines;
+    for (int p = 0; p < 2; ++p) {
+        const PlayerSummary& s = a->players[size_t(p)];
+        lines << QStringLiteral("%1 정확도 %2% · 실수 %3 · 악수 %4 · -%5점")
+                     .arg(replay_->session().state().Players[size_t(p)].Nick)
+                     .arg(QString::number(s.accuracy, 'f', 0))
+                     .arg(s.mistakes)
+                     .arg(s.blunders)
+                     .arg(QString::number(s.lost, 'f', 1));
+    }
+    summary_->setText(lines.join(QLatin1Char('\n')));
+    // The money those points are at the hand's stake.
+    auto money = [&](int p) { return FormatThousands(std::round(a->players[size_t(p)].lost * a->pointValue)); };
+    summary_->setToolTip(QStringLiteral("정확도: 좋은 수의 비율, -점: 실수와 악수로 잃은 기대 (점 = 돈 ÷ 점당)\n"
+                                        "잃은 기대 돈 %1원 / %2원\n결정 %3 / %4, 결정마다 %5번 이상")
+                             .arg(money(0).isEmpty() ? QStringLiteral("0") : money(0),
+                                  money(1).isEmpty() ? QStringLiteral("0") : money(1))
+                             .arg(a->players[0].decisions)
+                             .arg(a->players[1].decisions)
+                             .arg(a->samples));
+    summary_->show();
+    refresh();
+}
+
+int ReplayPanel::betterCard() const {
+    const HandAnalysis* a = analyser_->result();
+    if (!a || !replay_->running() || !replay_->paused()) return -1;
+    const ReplaySession& session = replay_->session();
+    const int m = session.movesPerformed();
+    for (const Decision& d : a->decisions) {
+        if (d.move != m || d.rating == Rating::Good) continue;
+        const Move& better = d.alternatives[size_t(d.best)].move;
+        if (d.kind == DecisionKind::Play && better.play.kind != Play::BombCard) return better.play.card;
+        if (d.kind == DecisionKind::FlipTake && better.flipTake >= 0 &&
+            session.state().Cards[size_t(better.flipTake)].Place == OnTable)
+            return better.flipTake;
+    }
+    return -1;
 }
 
 void ReplayPanel::togglePause() {
@@ -335,6 +462,8 @@ void ReplayPanel::refresh() {
     pause_->setText(replay_->paused() ? PlayText : PauseText);
     speed_->setText(SpeedText(replay_->moveInterval()));
     setEnabled(replay_->running());
+    graph_->setPosition(replay_->running() ? replay_->session().movesPerformed() : 0);
+    if (const int card = betterCard(); card != outlined_) emit outlineCard(outlined_ = card);
     syncing_ = false;
 }
 

@@ -11,8 +11,11 @@
 
 #include <vector>
 
+class AnalysisRunner;
+class EvalGraph;
 class MoveList;
 class QCheckBox;
+class QProgressBar;
 class QLabel;
 class QPushButton;
 class QShortcut;
@@ -69,10 +72,30 @@ public:
     // The speed shown beside the controls for a time between moves: "×1.0" at 1000 ms.
     static QString SpeedText(int intervalMs);
 
+    // 분석: the replayed hand's decisions weighed by worker threads ("분석" here and in the menu),
+    // with a progress bar and "취소"; then the evaluation graph under the bar, the marks in the
+    // move list, a summary per player and, paused before a rated decision, the better card
+    // outlined on the board.
+    void analyse();
+    AnalysisRunner* analyser() const { return analyser_; }
+    QPushButton* analyseButton() const { return analyse_; }
+    QPushButton* cancelButton() const { return cancelAnalysis_; }
+    QProgressBar* analysisProgress() const { return progress_; }
+    EvalGraph* graph() const { return graph_; }
+    QLabel* summary() const { return summary_; }
+    // The card the board outlines now: the better play of the decision the paused replay stands
+    // before, -1 when there is none.
+    int betterCard() const;
+
+signals:
+    void outlineCard(int card); // -1: none
+
 private:
     void togglePause();
     void refresh();
     void enableKeys(bool on);
+    void showAnalysis();
+    void forgetAnalysis();
 
     ReplayController* replay_;
     QPushButton* pause_ = nullptr;
@@ -82,6 +105,13 @@ private:
     QCheckBox* deckPeek_ = nullptr;
     QCheckBox* preview_ = nullptr;
     QLabel* speed_ = nullptr;
+    AnalysisRunner* analyser_ = nullptr;
+    QPushButton* analyse_ = nullptr;
+    QPushButton* cancelAnalysis_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    EvalGraph* graph_ = nullptr;
+    QLabel* summary_ = nullptr;
+    int outlined_ = -1;
     std::vector<QShortcut*> keys_;
     bool syncing_ = false;
 };

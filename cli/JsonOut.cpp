@@ -78,6 +78,18 @@ JsonOut& JsonOut::value(double d) {
         out_ += QString::number(d, 'g', 17);
     return *this;
 }
+JsonOut& JsonOut::fixed(double d, int decimals) {
+    if (!std::isfinite(d)) return null();
+    comma();
+    QString text = QString::number(d, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    out_ += text;
+    return *this;
+}
 JsonOut& JsonOut::value(bool b) {
     comma();
     out_ += b ? QLatin1String("true") : QLatin1String("false");

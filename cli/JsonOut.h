@@ -16,6 +16,8 @@ public:
     JsonOut& value(int n) { return value((long long)n); }
     JsonOut& value(double d); // integral values without a fraction
     JsonOut& value(bool b);
+    // A number with at most `decimals` digits after the point (trailing zeros dropped).
+    JsonOut& fixed(double d, int decimals);
     JsonOut& null();
     const QString& text() const { return out_; }
 

@@ -63,6 +63,7 @@ constexpr Summary kSummaries[] = {
     {"bench", "replay every record file of a folder and print the speed"},
     {"stats", "print a player's statistics over a record database"},
     {"search", "print the rows of a record database that match a query"},
+    {"analyse", "weigh every decision of a record's hand and print the better plays"},
     {"serve", "serve a folder of record files as the maker's web server would, on 127.0.0.1"},
 };
 

@@ -1,6 +1,7 @@
 #include "play/Generator.h"
 
 #include "play/Choices.h"
+#include "play/Policy.h"
 #include "scoring/Scoring.h"
 
 #include <algorithm>
@@ -25,26 +26,6 @@ const char* const Titles[] = {"한판 승부", "오늘의 대결", "짜릿한 �
                               "손에 땀을 쥐는 판", "마지막 한 장까지", "점심시간 맞고"};
 
 bool isBonus(int c) { return c >= 48; }
-
-// A rough worth of a card to the player who takes it: what a sensible player aims for.
-int worth(int card) {
-    if (card < 0) return 0;
-    if (card >= 48) return 2;
-    const CardInfo& k = CardTable()[size_t(card)];
-    switch (k.kind) {
-    case KindBright: return 6;
-    case KindAnimal: return k.special == MarkGodori ? 4 : 3;
-    case KindRibbon: return k.special >= MarkHongdan && k.special <= MarkChodan ? 3 : 2;
-    default: return k.special == MarkDoublePi ? 2 : 1;
-    }
-}
-
-int bestOf(const int16_t* cards, int n) {
-    int best = cards[0];
-    for (int i = 1; i < n; ++i)
-        if (worth(cards[i]) > worth(best)) best = cards[i];
-    return best;
-}
 
 // A play and the worth a player sees in it.
 struct Candidate {
@@ -250,7 +231,7 @@ std::vector<Candidate> RecordGenerator::Hand::candidatePlays(const std::vector<P
         if (play.kind == Play::BonusCard) continue;
         if (play.kind == Play::BombCard) {
             const TableMatches fm = MatchesOnTable(s(), fMonth > 0 ? fMonth : 0);
-            const int score = (fm.count >= 1 ? worth(flip) + worth(bestOf(fm.cards.data(), fm.count)) : 0) * 4 + g.below(12);
+            const int score = (fm.count >= 1 ? CardWorth(flip) + CardWorth(BestCardOf(fm.cards.data(), fm.count)) : 0) * 4 + g.below(12);
             plays.push_back({play, score});
             continue;
         }
@@ -260,24 +241,7 @@ std::vector<Candidate> RecordGenerator::Hand::candidatePlays(const std::vector<P
         } else if (play.kind == Play::Card && play.card == shaken) {
             continue;
         }
-        const int c = play.card;
-        const int month = s().Cards[size_t(c)].Month;
-        const TableMatches mates = MatchesOnTable(s(), month);
-        const int a = mates.count;
-        int gain = 0;
-        if (play.kind == Play::Bomb) gain = 10 + worth(c) * 3 + worth(mates.cards[0]);
-        else if (a >= 1)
-            gain = worth(c) + (a == 3 ? worth(mates.cards[0]) + worth(mates.cards[1]) + worth(mates.cards[2]) + 4
-                                      : worth(bestOf(mates.cards.data(), a)));
-        if (!style.peek) {
-        } else if (fMonth == month && play.kind != Play::Bomb) {
-            if (a == 0) gain += 5;                              // kiss
-            else if (a == 1) gain += style.ppeokLover ? 12 : -4; // ppeok
-            else if (a == 2) gain += 6;                         // 따닥
-        } else if (fMonth > 0) {
-            const TableMatches fm = MatchesOnTable(s(), fMonth);
-            if (fm.count >= 1) gain += worth(flip) + worth(bestOf(fm.cards.data(), fm.count));
-        }
+        const int gain = PlayGain(s(), play, style.peek ? flip : -1, style.ppeokLover);
         plays.push_back({play, gain * 4 + g.below(6)});
     }
     return plays;
@@ -297,8 +261,8 @@ Play RecordGenerator::Hand::choosePlay(const std::vector<Candidate>& plays) {
 Move RecordGenerator::Hand::composeMove(const Play& play) {
     Move move{play};
     const PlayChoices choices = ChoicesOf(s(), play);
-    if (choices.hand.open()) move.handTake = int16_t(bestOf(choices.hand.cards.data(), 2));
-    if (choices.flip.open()) move.flipTake = int16_t(bestOf(choices.flip.cards.data(), 2));
+    if (choices.hand.open()) move.handTake = int16_t(BestCardOf(choices.hand.cards.data(), 2));
+    if (choices.flip.open()) move.flipTake = int16_t(BestCardOf(choices.flip.cards.data(), 2));
     if (AsksDoublePi(session, move)) move.doublePi = g.chance(40) ? 1 : 0;
     return move;
 }

@@ -8,7 +8,7 @@
 set -eu
 src=${1:-$(dirname "$0")/..}
 cd "$src"
-find records model scoring replay play art board browser app cli admanager desktop tools \
+find records model scoring replay play analysis art board browser app cli admanager desktop tools \
      -name '*.cpp' -o -name '*.h' 2>/dev/null | LC_ALL=C sort |
 while read -r file; do
     grep -H '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true
