@@ -136,12 +136,20 @@ int16_t pick(const TablePair& pair, int16_t named) {
 }
 
 // The play alternatives of the position: each legal play with each hand take; a bomb once per
-// month and the bonus cards once (they are alike).
+// month, the bonus cards once, and of two alike hand cards (two plain pi of a month) the play and
+// the shake of the first only: playing one or the other is no choice.
 std::vector<Move> playAlternatives(const HandState& s) {
     std::vector<Move> out;
     uint32_t bombMonths = 0;
     bool bonus = false;
+    std::vector<Play> played;
     for (const Play& p : LegalPlays(s)) {
+        if (p.kind == Play::Card || p.kind == Play::Shake) {
+            const bool twin = std::any_of(played.begin(), played.end(),
+                                          [&](const Play& q) { return q.kind == p.kind && alike(q.card, p.card); });
+            if (twin) continue;
+            played.push_back(p);
+        }
         if (p.kind == Play::Bomb) {
             const uint32_t bit = 1u << monthOf(p.card);
             if (bombMonths & bit) continue;
@@ -175,8 +183,8 @@ int matchPlay(const std::vector<Move>& alternatives, const Move& made) {
         case Play::BonusCard: return p.kind == Play::BonusCard;
         case Play::BombCard: return p.kind == Play::BombCard;
         case Play::Bomb: return p.kind == Play::Bomb && monthOf(p.card) == monthOf(q.card);
-        case Play::Shake: return p.kind == Play::Shake && p.card == q.card;
-        case Play::Card: return p.kind == Play::Card && p.card == q.card;
+        case Play::Shake: return p.kind == Play::Shake && (p.card == q.card || alike(p.card, q.card));
+        case Play::Card: return p.kind == Play::Card && (p.card == q.card || alike(p.card, q.card));
         }
         return false;
     };

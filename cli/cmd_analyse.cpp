@@ -11,6 +11,19 @@
 
 namespace {
 
+// The text padded with blanks to `columns` terminal columns: a Hangul syllable or jamo and a CJK
+// character take two.
+QString padToColumns(const QString& text, int columns) {
+    int used = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x3130 && u <= 0x318F) || (u >= 0x4E00 && u <= 0x9FFF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3);
+        used += wide ? 2 : 1;
+    }
+    return used >= columns ? text : text + QString(columns - used, QLatin1Char(' '));
+}
+
 const char* kindKey(DecisionKind k) {
     switch (k) {
     case DecisionKind::FlipTake: return "flip";
@@ -118,7 +131,7 @@ QString asText(const HandAnalysis& a, const GameRecord& record) {
         for (size_t i = 0; i < d.alternatives.size(); ++i) {
             const Alternative& alt = d.alternatives[i];
             out += QStringLiteral("    %1 %2±%3%4\n")
-                       .arg(alt.text, -24)
+                       .arg(padToColumns(alt.text, 24))
                        .arg(signedPoints(alt.value), 7)
                        .arg(QString::number(alt.error, 'f', 2))
                        .arg(int(i) == d.chosen ? QStringLiteral("  선택") : int(i) == d.best ? QStringLiteral("  최선") : QString());

@@ -96,6 +96,7 @@ Q_DECLARE_METATYPE(Position)
 class TestAnalysis : public QObject {
     Q_OBJECT
 private slots:
+    void twinCardsAreOneChoice();
     void hiddenCardsDealtAgain_data();
     void hiddenCardsDealtAgain();
     void plainBetterPlays_data();
@@ -150,6 +151,23 @@ void TestAnalysis::hiddenCardsDealtAgain() {
         QVERIFY(dealt.settled() || dealt.state().Players[0].MoveCount >= 10);
     }
     QVERIFY(changed);
+}
+
+// Two plain pi of 11월 in the hand are one choice: one alternative for both, and a record that
+// played either of them has chosen it.
+void TestAnalysis::twinCardsAreOneChoice() {
+    const Position twins{{36, 37}, {42, 43, 2}, {3, 7}, {16, 20}, {24}, {40, 41, 6, 10}, 5};
+    for (const QString made : {QStringLiteral("PS*0*42*"), QStringLiteral("PS*0*43*")}) {
+        PositionBuilder pos;
+        twins.build(pos);
+        const std::vector<Decision> ds = AnalyseMove(pos.session, entryMove(made), withSamples(20));
+        const Decision* d = decisionOf(ds, DecisionKind::Play);
+        QVERIFY2(d, qPrintable(made));
+        QCOMPARE(d->alternatives.size(), size_t(2)); // an 11월 피, and the 1월 피
+        const int chosenCard = d->alternatives[size_t(d->chosen)].move.play.card;
+        QVERIFY2(chosenCard == 42 || chosenCard == 43, qPrintable(made));
+        QCOMPARE(d->alternatives[size_t(d->chosen)].text, QStringLiteral("11월 피"));
+    }
 }
 
 void TestAnalysis::plainBetterPlays_data() {
