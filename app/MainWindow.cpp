@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AdPanel.h"
+#include "app/Thumbnails.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
 #include "browser/Dialogs.h"
@@ -153,6 +154,10 @@ void MainWindow::createTabs(const ServerUrls& urls) {
     tabs_->setObjectName(QStringLiteral("recordTabs"));
     local_ = new LocalTab(db_.get(), folders_.MyId);
     tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
+    // The rows' thumbnails, drawn by the board's code (the scene made at the first one).
+    thumbnails_ = std::make_unique<Thumbnailer>(folders_);
+    local_->setThumbnailSource(
+        [this](qint64 nums, const GameRecord& record) { return thumbnails_->thumbnail(nums, record); });
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));

@@ -31,6 +31,7 @@ class ReplayController;
 class ReplayPanel;
 class OnlineTab;
 class SoundBank;
+class Thumbnailer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -127,6 +128,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     LocalTab* local_ = nullptr; // tab 0
     std::unique_ptr<RecordDb> db_;
+    std::unique_ptr<Thumbnailer> thumbnails_;
     RecordCommands* commands_ = nullptr;
     QMenu* deleteMenu_ = nullptr;
     InfoPanel* info_ = nullptr;

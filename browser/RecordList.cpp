@@ -245,7 +245,54 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     failure_->hide();
     retry_.setInterval(RetryMs);
     connect(&retry_, &QTimer::timeout, this, &LocalTab::retryRead);
+
+    // The preview: its switch, and the pane under the list that follows the chosen row.
+    previewToggle_ = new QCheckBox(QStringLiteral("미리보기"), this);
+    previewToggle_->setObjectName(QStringLiteral("chkPREVIEW"));
+    previewToggle_->setFocusPolicy(Qt::NoFocus);
+    previewToggle_->setToolTip(QStringLiteral("고른 판의 마지막 모습을 목록 아래에 보입니다"));
+    previewToggle_->hide();
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("lblPREVIEW"));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    preview_->hide();
+    connect(previewToggle_, &QCheckBox::toggled, this, [this](bool on) {
+        preview_->setVisible(on);
+        layOut();
+        showPreview();
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showPreview(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { showPreview(); });
     layOut();
+}
+
+void LocalTab::setThumbnailSource(ThumbnailSource source) {
+    thumbnails_ = std::move(source);
+    if (!popup_)
+        popup_ = new HandPreviewPopup(list_, [this](const QModelIndex& row) {
+            return thumbnailOf(row.data(RecordListModel::NumsRole).toLongLong());
+        });
+    previewToggle_->setVisible(bool(thumbnails_));
+    layOut();
+}
+
+QImage LocalTab::thumbnailOf(qint64 nums) const {
+    if (!thumbnails_) return {};
+    const std::optional<StoredRecord> row = model_->find(nums);
+    return row ? thumbnails_(nums, row->record) : QImage();
+}
+
+void LocalTab::showPreview() {
+    if (!preview_->isVisibleTo(this)) return;
+    const std::optional<qint64> nums = selectedNums();
+    const QImage image = nums ? thumbnailOf(*nums) : QImage();
+    if (image.isNull()) {
+        preview_->setPixmap(QPixmap());
+        return;
+    }
+    const QSize room = preview_->contentsRect().size();
+    preview_->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QString LocalTab::UnreadableText(const QString& reason) {
@@ -355,6 +402,22 @@ void LocalTab::layOut() {
     at.place(dates_, DateBoxAt);
     at.place(today_, TodayAt);
     at.grow(list_, ListAt);
+    if (previewToggle_ && previewToggle_->isVisibleTo(this)) {
+        // "미리보기" at the list's foot.
+        QRect list = list_->geometry();
+        const int h = previewToggle_->sizeHint().height();
+        previewToggle_->setGeometry(list.left(), list.bottom() - h + 1, previewToggle_->sizeHint().width(), h);
+        list.setBottom(list.bottom() - h - 2);
+        list_->setGeometry(list);
+    }
+    if (preview_ && preview_->isVisibleTo(this)) {
+        // The pane takes the list's foot, the board's shape at the list's width.
+        QRect list = list_->geometry();
+        const int h = std::min(list.width() * 575 / 800 + 4, list.height() / 2);
+        preview_->setGeometry(list.left(), list.bottom() - h + 1, list.width(), h);
+        list.setBottom(list.bottom() - h - 4);
+        list_->setGeometry(list);
+    }
     at.below(own_, OwnFilterAt);
     at.below(delete_, DeleteAt);
     // The failure line under the list's header.

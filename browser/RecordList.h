@@ -10,6 +10,7 @@
 // is read by its number. Nothing survives a rebuild: every change of day, of the filter and every
 // refresh reads the table again.
 
+#include "browser/HandPreview.h"
 #include "browser/RecordSelection.h"
 #include "browser/store/RecordDb.h"
 
@@ -168,6 +169,15 @@ public:
     QPushButton* todayButton() const { return today_; }
     QPushButton* deleteButton() const { return delete_; }
 
+    // The hands' thumbnails: shown while the mouse rests on a row, and in the preview pane under
+    // the list ("미리보기", off at first) for the chosen row. Without a source neither shows.
+    void setThumbnailSource(ThumbnailSource source);
+    // The thumbnail of a listed record; null when there is none or no source.
+    QImage thumbnailOf(qint64 nums) const;
+    HandPreviewPopup* previewPopup() const { return popup_; }
+    QCheckBox* previewToggle() const { return previewToggle_; }
+    QLabel* previewPane() const { return preview_; }
+
 signals:
     // A row chosen by a click, or the selection moved to another row by the keyboard.
     void rowChosen(qint64 nums);
@@ -185,6 +195,7 @@ private:
     // After a read: the failure line shown with the database's reason, or hidden.
     void showReadResult(bool failed);
     void retryRead();
+    void showPreview();
 
     RecordDb* db_;
     QString myId_;
@@ -196,6 +207,10 @@ private:
     DayListModel* days_ = nullptr;
     RecordListModel* model_ = nullptr;
     QLabel* failure_ = nullptr;
+    ThumbnailSource thumbnails_;
+    HandPreviewPopup* popup_ = nullptr;
+    QCheckBox* previewToggle_ = nullptr; // "미리보기"
+    QLabel* preview_ = nullptr;          // the chosen row's final board, under the list
     QTimer retry_;
     bool quiet_ = false; // a selection made by the program, not a choice
 };
