@@ -1,0 +1,220 @@
+#include "browser/stats/SummaryJob.h"
+
+#include "browser/stats/Summarize.h"
+#include "browser/store/RecordDb.h"
+#include "browser/store/SummaryCache.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Pending {
+    qint64 nums = 0;
+    GameRecord record;
+};
+
+// The next rows without a current summary after record number `after`, at most `limit`.
+bool ReadPending(const RecordDb& db, qint64 after, int limit, std::vector<Pending>& out, QString& error) {
+    out.clear();
+    QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT g.nums, g.P1, g.P2, g.whatoo, g.runs, g.options, g.id, g.gos "
+                             "FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
+                             "WHERE g.nums > ? AND (s.nums IS NULL OR s.version <> %1) ORDER BY g.nums LIMIT ?")
+                  .arg(SummaryCache::Version));
+    q.addBindValue(after);
+    q.addBindValue(limit);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        Pending p;
+        p.nums = q.value(0).toLongLong();
+        p.record.P1 = q.value(1).toString();
+        p.record.P2 = q.value(2).toString();
+        p.record.whatoo = q.value(3).toString();
+        p.record.runs = q.value(4).toString();
+        p.record.options = q.value(5).toString();
+        p.record.id = q.value(6).toString();
+        p.record.gos = q.value(7).toString();
+        out.push_back(std::move(p));
+    }
+    if (q.lastError().isValid()) {
+        error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOptions& options,
+                                    const std::function<void(qint64, qint64)>& progress,
+                                    const std::atomic_bool* cancel) {
+    SummaryUpdateResult result;
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    RecordDb db(dbFile, RecordDb::Open::ExistingOnly);
+    if (!db.isOpen()) {
+        result.ok = false;
+        result.error = db.lastError();
+        return result;
+    }
+    if (db.isReadOnly()) {
+        result.ok = false;
+        result.error = QStringLiteral("%1: the file is read-only").arg(dbFile);
+        return result;
+    }
+    SummaryCache cache(db);
+    if (!cache.isReady()) {
+        result.ok = false;
+        result.error = cache.lastError();
+        return result;
+    }
+    if (options.verifyContent && cache.dropChanged() < 0) {
+        result.ok = false;
+        result.error = cache.lastError();
+        return result;
+    }
+    result.total = cache.missingCount();
+    if (result.total < 0) {
+        result.ok = false;
+        result.error = cache.lastError();
+        return result;
+    }
+    if (progress) progress(0, result.total);
+
+    const int threads = std::max(1, options.threads > 0 ? options.threads : QThread::idealThreadCount());
+    const int batch = std::max(1, options.batch);
+    std::vector<Pending> pending;
+    QList<HandSummary> summaries;
+    qint64 after = 0;
+    while (!cancelled()) {
+        QString error;
+        if (!ReadPending(db, after, batch, pending, error)) {
+            result.ok = false;
+            result.error = error;
+            break;
+        }
+        if (pending.empty()) break;
+        after = pending.back().nums;
+        summaries.resize(qsizetype(pending.size()));
+        // Each worker takes the next record until none is left (or the work is cancelled).
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> done{0};
+        const auto work = [&] {
+            for (size_t i; !cancelled() && (i = next.fetch_add(1)) < pending.size();) {
+                summaries[qsizetype(i)] = SummarizeRecord(pending[i].record, pending[i].nums);
+                done.fetch_add(1);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads && size_t(t) < pending.size(); ++t)
+            pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool)
+            t.join();
+        // What a cancel left undone is not stored; what was done is.
+        if (done.load() < pending.size()) {
+            QList<HandSummary> made;
+            for (const HandSummary& s : summaries)
+                if (s.nums != 0) made.append(s);
+            summaries = made;
+        }
+        if (!cache.store(summaries)) {
+            result.ok = false;
+            result.error = cache.lastError();
+            break;
+        }
+        result.computed += summaries.size();
+        summaries.clear();
+        if (progress) progress(std::min(result.computed, result.total), result.total);
+    }
+    result.cancelled = cancelled();
+    return result;
+}
+
+struct SummaryJob::Impl {
+    QString file;
+    SummaryUpdateOptions options;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+    bool again = false;
+    std::atomic_bool cancel{false};
+};
+
+SummaryJob::SummaryJob(QString dbFile, QObject* parent, SummaryUpdateOptions options)
+    : QObject(parent), d_(std::make_unique<Impl>()) {
+    d_->file = std::move(dbFile);
+    d_->options = options;
+}
+
+SummaryJob::~SummaryJob() {
+    d_->cancel = true;
+    if (d_->thread.joinable()) d_->thread.join();
+}
+
+void SummaryJob::start() {
+    std::unique_lock lock(d_->mutex);
+    if (d_->running) {
+        d_->again = true;
+        return;
+    }
+    if (d_->thread.joinable()) d_->thread.join(); // a run that has ended
+    d_->running = true;
+    d_->again = false;
+    d_->cancel = false;
+    d_->thread = std::thread([this] {
+        qint64 computed = 0;
+        for (;;) {
+            const SummaryUpdateResult r = UpdateSummaries(
+                d_->file, d_->options, [this](qint64 done, qint64 total) { emit progress(done, total); }, &d_->cancel);
+            computed += r.computed;
+            {
+                std::unique_lock lock(d_->mutex);
+                if (d_->again && !r.cancelled) {
+                    d_->again = false;
+                    continue;
+                }
+            }
+            emit finished(computed, r.cancelled);
+            computed = 0;
+            // A start while finished was being told runs again; otherwise the run is over.
+            std::unique_lock lock(d_->mutex);
+            if (d_->again && !d_->cancel) {
+                d_->again = false;
+                continue;
+            }
+            d_->running = false;
+            d_->again = false;
+            d_->ended.notify_all();
+            break;
+        }
+    });
+}
+
+void SummaryJob::cancel() { d_->cancel = true; }
+
+bool SummaryJob::isRunning() const {
+    std::unique_lock lock(d_->mutex);
+    return d_->running;
+}
+
+bool SummaryJob::wait(int ms) {
+    std::unique_lock lock(d_->mutex);
+    if (ms < 0) {
+        d_->ended.wait(lock, [this] { return !d_->running; });
+        return true;
+    }
+    return d_->ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !d_->running; });
+}
