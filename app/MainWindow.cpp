@@ -14,6 +14,7 @@
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
 #include "browser/online/OnlineList.h"
+#include "browser/stats/SummaryJob.h"
 #include "browser/store/RecordDb.h"
 #include "records/DisplayText.h"
 #include "records/RecordFile.h"
@@ -158,6 +159,16 @@ void MainWindow::createTabs(const ServerUrls& urls) {
     thumbnails_ = std::make_unique<Thumbnailer>(folders_);
     local_->setThumbnailSource(
         [this](qint64 nums, const GameRecord& record) { return thumbnails_->thumbnail(nums, record); });
+    // The hands' summaries, computed in the background from the window's first showing on (and
+    // again whenever the list is rebuilt, for rows saved meanwhile); the list fills them in.
+    SummaryUpdateOptions summaryOptions;
+    summaryOptions.threads = std::max(1, QThread::idealThreadCount() - 1); // a core left to the window
+    summaries_ = new SummaryJob(folders_.DatabaseFile, this, summaryOptions);
+    connect(summaries_, &SummaryJob::progress, local_, &LocalTab::fillSummaries);
+    connect(summaries_, &SummaryJob::finished, local_, &LocalTab::fillSummaries);
+    connect(local_, &LocalTab::listRebuilt, summaries_, [this] {
+        if (centred_ && !unloaded_) summaries_->start();
+    });
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
@@ -334,6 +345,7 @@ void MainWindow::unload() {
     animator_.reset();
     if (animationWriter_) animationWriter_->wait();
     sounds_->release();
+    summaries_->cancel();
     // The database goes last; nothing that stays behind uses it afterwards.
     commands_->setDatabase(nullptr);
     local_->setDatabase(nullptr);
@@ -350,6 +362,9 @@ void MainWindow::showEvent(QShowEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (!unloaded_) ad_->start(adPage_);
         });
+    QTimer::singleShot(0, this, [this] {
+        if (!unloaded_) summaries_->start();
+    });
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());

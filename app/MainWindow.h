@@ -31,6 +31,7 @@ class ReplayController;
 class ReplayPanel;
 class OnlineTab;
 class SoundBank;
+class SummaryJob;
 class Thumbnailer;
 
 class MainWindow : public QMainWindow {
@@ -129,6 +130,7 @@ private:
     LocalTab* local_ = nullptr; // tab 0
     std::unique_ptr<RecordDb> db_;
     std::unique_ptr<Thumbnailer> thumbnails_;
+    SummaryJob* summaries_ = nullptr;
     RecordCommands* commands_ = nullptr;
     QMenu* deleteMenu_ = nullptr;
     InfoPanel* info_ = nullptr;
