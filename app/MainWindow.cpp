@@ -13,6 +13,7 @@
 #include "browser/OnlineTab.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
+#include "browser/StatsView.h"
 #include "browser/online/OnlineList.h"
 #include "browser/stats/SummaryJob.h"
 #include "browser/store/RecordDb.h"
@@ -200,6 +201,14 @@ void MainWindow::createReplayPanel() {
     });
 }
 
+// "통계": the statistics window, for the user at first.
+void MainWindow::showStats() {
+    if (!stats_) stats_ = new StatsView(folders_.DatabaseFile, folders_.MyId, summaries_, this);
+    stats_->show();
+    stats_->raise();
+    stats_->activateWindow();
+}
+
 // The menu "타빈기보".
 void MainWindow::createMenus(const ServerUrls& urls) {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
@@ -214,6 +223,10 @@ void MainWindow::createMenus(const ServerUrls& urls) {
     menu->addSeparator();
     legendsAction_ = menu->addAction(QStringLiteral("전설의기록"));
     legendsAction_->setObjectName(QStringLiteral("mnuONGIBO2"));
+    // A player's hands as a whole, in a window of its own (made at its first showing).
+    statsAction_ = menu->addAction(QStringLiteral("통계"));
+    statsAction_->setObjectName(QStringLiteral("mnuSTATS"));
+    connect(statsAction_, &QAction::triggered, this, &MainWindow::showStats);
     menu->addSeparator();
     // The record being replayed, at the move on the board, as a picture or an animation.
     savePictureAction_ = menu->addAction(QStringLiteral("지금 판을 그림으로 저장"));

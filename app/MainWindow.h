@@ -9,6 +9,7 @@
 #include "records/GameRecord.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -31,6 +32,7 @@ class ReplayController;
 class ReplayPanel;
 class OnlineTab;
 class SoundBank;
+class StatsView;
 class SummaryJob;
 class Thumbnailer;
 
@@ -76,6 +78,8 @@ public:
 
     // The slogan line's next text (a tick of the slogan timer).
     void nextSlogan();
+    // "통계": the statistics window shown (made at its first showing).
+    void showStats();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +135,8 @@ private:
     std::unique_ptr<RecordDb> db_;
     std::unique_ptr<Thumbnailer> thumbnails_;
     SummaryJob* summaries_ = nullptr;
+    QPointer<StatsView> stats_;
+    QAction* statsAction_ = nullptr;
     RecordCommands* commands_ = nullptr;
     QMenu* deleteMenu_ = nullptr;
     InfoPanel* info_ = nullptr;
