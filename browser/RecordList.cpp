@@ -290,8 +290,9 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     }
     case OpponentColumn: return DisplayText(r.opponentNick);
     case PointsColumn:
-        if (!r.summarized || r.ending == 0) return {};
-        return r.points > 0 ? QVariant(r.points) : QVariant();
+        // A win by points; a special win (총통, 3뻑) and a draw have none.
+        if (!r.summarized || r.ending != 1) return {};
+        return r.points;
     case MoneyColumn:
         if (!r.summarized || r.ending == 0) return {};
         return MoneyText(r.money);
