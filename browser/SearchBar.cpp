@@ -125,9 +125,13 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
     eventGrid->setSpacing(1);
     int i = 0;
     for (const EventChoice& e : EventChoices) {
-        auto* box = new QCheckBox(QString::fromUtf8(e.text), panel_);
+        // Buttons that stay down rather than check boxes: four of them fit a row of the tab.
+        auto* box = new QToolButton(panel_);
+        box->setText(QString::fromUtf8(e.text));
+        box->setCheckable(true);
         box->setToolTip(QString::fromUtf8(e.tip));
         box->setFocusPolicy(Qt::NoFocus);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         events_.push_back({box, e.bit, e.side});
         eventGrid->addWidget(box, i / 4, i % 4);
         ++i;
@@ -142,7 +146,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
     const auto dateBox = [this](const char* name, const QDate& day) {
         auto* box = new QDateEdit(day, panel_);
         box->setObjectName(QLatin1String(name));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setDisplayFormat(QStringLiteral("yy-MM-dd"));
         box->setCalendarPopup(true);
         box->setEnabled(false);
         return box;
@@ -191,7 +195,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
     connect(end_, &QPushButton::clicked, this, &SearchBar::searchEnded);
 }
 
-QCheckBox* SearchBar::eventBox(uint32_t bit) const {
+QAbstractButton* SearchBar::eventBox(uint32_t bit) const {
     for (const EventBox& e : events_)
         if (e.bit == bit) return e.box;
     return nullptr;

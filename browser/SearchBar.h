@@ -11,6 +11,7 @@
 
 #include <map>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -34,12 +35,12 @@ public:
     // The events a check box of the panel asks for: of the hand (either player), or of the side
     // shown (a doubling suffered).
     struct EventBox {
-        QCheckBox* box;
+        QAbstractButton* box;
         uint32_t bit;
         bool side;
     };
     const std::vector<EventBox>& eventBoxes() const { return events_; }
-    QCheckBox* eventBox(uint32_t bit) const;
+    QAbstractButton* eventBox(uint32_t bit) const;
 
     QLineEdit* textBox() const { return text_; }
     QToolButton* filterButton() const { return filters_; }
