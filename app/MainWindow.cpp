@@ -168,7 +168,7 @@ void MainWindow::createTabs(const ServerUrls& urls) {
     connect(summaries_, &SummaryJob::progress, local_, &LocalTab::fillSummaries);
     connect(summaries_, &SummaryJob::finished, local_, &LocalTab::fillSummaries);
     connect(local_, &LocalTab::listRebuilt, summaries_, [this] {
-        if (centred_ && !unloaded_) summaries_->start();
+        if (summariesStarted_ && !unloaded_) summaries_->start();
     });
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
@@ -375,8 +375,12 @@ void MainWindow::showEvent(QShowEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (!unloaded_) ad_->start(adPage_);
         });
-    QTimer::singleShot(0, this, [this] {
-        if (!unloaded_) summaries_->start();
+    // The hands' summaries a moment later, so that their computing leaves the window's start and
+    // the ad page's loading alone.
+    QTimer::singleShot(SummaryDelayMs, this, [this] {
+        if (unloaded_) return;
+        summariesStarted_ = true;
+        summaries_->start();
     });
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();

@@ -44,6 +44,8 @@ public:
     // The slogans of the line under the board, one every 4 seconds.
     static constexpr int SloganIntervalMs = 4000;
     static const QStringList& Slogans();
+    // How long after the window's first showing the hands' summaries start to be computed.
+    static constexpr int SummaryDelayMs = 1000;
 
     // `folders` as start-up filled them; `speed` the card speed setting (40-350).
     MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent = nullptr);
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<Thumbnailer> thumbnails_;
     SummaryJob* summaries_ = nullptr;
     QPointer<StatsView> stats_;
+    bool summariesStarted_ = false;
     QAction* statsAction_ = nullptr;
     RecordCommands* commands_ = nullptr;
     QMenu* deleteMenu_ = nullptr;
