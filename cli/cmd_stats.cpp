@@ -197,7 +197,7 @@ int stats(const QStringList& args) {
     const struct {
         const char* name;
         qint64 n;
-    } events[] = {{"뻑", s.ppeok},       {"첫뻑", s.firstPpeok},   {"쪽", s.kiss},      {"따닥", s.ttadak},
+    } events[] = {{"뻑", s.ppeok},       {"첫뻑 (first move)", s.firstPpeok},   {"쪽", s.kiss},      {"따닥", s.ttadak},
                   {"싹쓸이", s.sweep},   {"폭탄", s.bomb},         {"흔들기", s.shake}, {"총통", s.chongtong},
                   {"3뻑", s.threePpeok}, {"미션", s.missionsKept}, {"오광", s.fiveBrights}};
     for (const auto& e : events)

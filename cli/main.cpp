@@ -61,6 +61,8 @@ constexpr Summary kSummaries[] = {
     {"png", "draw the board after the deal and the first N moves, offscreen"},
     {"gif", "make an animated picture of a hand or of some of its moves"},
     {"bench", "replay every record file of a folder and print the speed"},
+    {"stats", "print a player's statistics over a record database"},
+    {"search", "print the rows of a record database that match a query"},
     {"serve", "serve a folder of record files as the maker's web server would, on 127.0.0.1"},
 };
 

@@ -79,3 +79,19 @@ struct PlayerStats {
 };
 
 PlayerStats ComputePlayerStats(RecordDb& db, const StatsQuery& q);
+
+// A player met in the summarized hands, with his record against (or of) the player asked.
+struct PlayerCount {
+    QString id;
+    QString nick;   // the nickname of his latest hand
+    qint64 hands = 0;
+    qint64 wins = 0, losses = 0, draws = 0; // of the player asked for (Opponents) or his own (Players)
+    double money = 0;                       // the same side's
+};
+
+// Every opponent of `player` (id or nickname) over the days of `q` (its opponent is ignored),
+// most hands first; those with fewer than `minHands` hands are left out.
+QList<PlayerCount> Opponents(RecordDb& db, const StatsQuery& q, int minHands = 1);
+// Every player of the summarized hands (either seat), most hands first, with his own results;
+// those with fewer than `minHands` hands are left out.
+QList<PlayerCount> Players(RecordDb& db, int minHands = 1);

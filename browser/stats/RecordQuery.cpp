@@ -52,17 +52,8 @@ struct Side {
     // A column of the side's seat (`col` + 0 or 1) or of the other seat.
     void column(Sql& sql, const char* col, bool other = false) const {
         if (q.player.isEmpty()) {
-            if (!other) {
-                if (!qstrcmp(col, "result")) sql << "s.own_result";
-                else if (!qstrcmp(col, "money")) sql << "s.own_money";
-                else if (!qstrcmp(col, "go")) sql << "s.own_go";
-                else if (!qstrcmp(col, "ev")) sql << "s.own_events";
-                else sql << "(CASE s.owner WHEN 1 THEN s." << col << "1 ELSE s." << col << "0 END)";
-            } else {
-                if (!qstrcmp(col, "nick")) sql << "s.opp_nick";
-                else if (!qstrcmp(col, "id")) sql << "s.opp_id";
-                else sql << "(CASE s.owner WHEN 1 THEN s." << col << "0 ELSE s." << col << "1 END)";
-            }
+            sql << "(CASE s.owner WHEN 1 THEN s." << col << (other ? "0" : "1") << " ELSE s." << col
+                << (other ? "1" : "0") << " END)";
             return;
         }
         sql << "(CASE WHEN s.id0 = ";
@@ -92,10 +83,17 @@ QString EventCount() {
     return QLatin1Char('(') + terms.join(QLatin1Char('+')) + QLatin1Char(')');
 }
 
-void Where(Sql& sql, const RecordQuery& q) {
+// The conditions of a query. `fast`: every row is summarized, and the summaries alone are read
+// (their copies of the list's columns and their search text); else `gdata` left-joined with them.
+void Where(Sql& sql, const RecordQuery& q, bool fast, bool bigDay = false) {
     const Side side{q};
     sql << " WHERE 1";
     for (const QString& word : q.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (fast) {
+            sql << " AND instr(s.text, lower(";
+            sql.bind(word) << ")) > 0";
+            continue;
+        }
         const QString like = Contains(word);
         sql << " AND (g.cont LIKE ";
         sql.bind(like) << " ESCAPE '\\' OR g.tags LIKE ";
@@ -112,7 +110,7 @@ void Where(Sql& sql, const RecordQuery& q) {
         sql.bind(q.player) << ")";
     }
     if (!q.owner.isEmpty()) {
-        sql << " AND g.id = ";
+        sql << (fast ? " AND s.owner_id = " : " AND g.id = ");
         sql.bind(q.owner);
     }
     if (!q.opponent.isEmpty()) {
@@ -168,17 +166,21 @@ void Where(Sql& sql, const RecordQuery& q) {
         sql.bind(qint64(q.handEvents)) << ") = ";
         sql.bind(qint64(q.handEvents));
     }
+    const char* day = fast ? "s.day" : "g.ctime";
     if (q.from.isValid()) {
-        sql << " AND g.ctime >= ";
+        sql << " AND " << day << " >= ";
         sql.bind(DayText(q.from));
     }
     if (q.to.isValid()) {
-        sql << " AND g.ctime <= ";
+        sql << " AND " << day << " <= ";
         sql.bind(DayText(q.to));
     }
     if (!q.day.isEmpty()) {
-        sql << " AND g.ctime = ";
-        sql.bind(DayText(q.day));
+        // One day: a day of a few of the rows is found by gdata's index of days (the summaries
+        // have none of their own); a day of many by reading the summaries through.
+        if (fast && !bigDay) sql << " AND s.nums IN (SELECT nums FROM gdata WHERE ctime = ";
+        else sql << " AND " << day << " = (";
+        sql.bind(DayText(q.day)) << ")";
     }
 }
 
@@ -250,9 +252,21 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
     out.total = query.value(0).toLongLong();
     query.finish();
 
+    // Every row summarized (as after the first computation): the summaries alone answer.
+    const qint64 missing = SummaryCache(db_).missingCount();
+    const bool fast = missing == 0;
+    bool bigDay = false;
+    if (fast && !q.day.isEmpty()) {
+        Sql day;
+        day << "SELECT count(*) FROM gdata WHERE ctime = ";
+        day.bind(DayText(q.day));
+        if (!Run(query, day, error) || !query.next()) return fail();
+        bigDay = query.value(0).toLongLong() * 8 > out.total;
+        query.finish();
+    }
     Sql count;
-    count << "SELECT count(*) FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums";
-    Where(count, q);
+    count << (fast ? "SELECT count(*) FROM gdata_summary s" : "SELECT count(*) FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums");
+    Where(count, q, fast, bigDay);
     if (!Run(query, count, error) || !query.next()) return fail();
     out.matches = query.value(0).toLongLong();
     query.finish();
@@ -260,7 +274,10 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
 
     const Side side{q};
     Sql page;
-    page << "SELECT g.nums, g.ctime, g.wtime, g.id, g.cont, g.gos, g.options, s.nums IS NOT NULL, ";
+    if (fast)
+        page << "SELECT s.nums, s.day, s.wtime, s.owner_id, s.title, s.gos, s.options, 1, ";
+    else
+        page << "SELECT g.nums, g.ctime, g.wtime, g.id, g.cont, g.gos, g.options, s.nums IS NOT NULL, ";
     side.seat(page);
     page << ", ";
     side.column(page, "nick");
@@ -276,18 +293,20 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
     side.column(page, "go");
     page << ", ";
     side.column(page, "ev");
-    page << ", s.events, " << Nick1 << ", " << Nick2
-         << " FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums";
-    Where(page, q);
+    page << ", s.events, ";
+    if (fast) page << "s.nick0, s.nick1 FROM gdata_summary s";
+    else page << Nick1 << ", " << Nick2 << " FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums";
+    Where(page, q, fast, bigDay);
     page << " ORDER BY ";
     const char* dir = q.descending ? " DESC" : " ASC";
+    const auto own = [&](const char* summary, const char* row) { page << (fast ? summary : row) << dir << ", "; };
     switch (q.sort) {
     case RecordQuery::SortNumber: break;
-    case RecordQuery::SortDay: page << "g.ctime" << dir << ", "; break;
-    case RecordQuery::SortTime: page << "g.wtime" << dir << ", "; break;
-    case RecordQuery::SortKind: page << "g.id" << dir << ", "; break;
-    case RecordQuery::SortContent: page << "g.gos" << dir << ", "; break;
-    case RecordQuery::SortTitle: page << "g.cont" << dir << ", "; break;
+    case RecordQuery::SortDay: own("s.day", "g.ctime"); break;
+    case RecordQuery::SortTime: own("s.wtime", "g.wtime"); break;
+    case RecordQuery::SortKind: own("s.owner_id", "g.id"); break;
+    case RecordQuery::SortContent: own("s.gos", "g.gos"); break;
+    case RecordQuery::SortTitle: own("s.title", "g.cont"); break;
     case RecordQuery::SortOpponent:
         side.column(page, "nick", true);
         page << dir << ", ";
@@ -307,7 +326,7 @@ QueryResult RecordSearch::run(const RecordQuery& asked) const {
         break;
     case RecordQuery::SortEvents: page << EventCount() << dir << ", "; break;
     }
-    page << "g.nums" << dir << " LIMIT ";
+    page << (fast ? "s.nums" : "g.nums") << dir << " LIMIT ";
     page.bind(q.limit) << " OFFSET ";
     page.bind(std::max(0, q.offset));
     if (!Run(query, page, error)) return fail();

@@ -70,7 +70,8 @@ struct QueryRow {
     QString wtime; // time of play
     QString id;    // the record's owner
     QString title, gos, options;
-    bool summarized = false; // false: the figures below are not known yet
+    bool summarized = false; // false: the figures below are not known yet, and the nicknames
+                             // are the first and second player lines'
     int seat = 0;            // the side shown
     QString nick;            // the side's nickname
     QString opponentNick, opponentId;

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <condition_variable>
@@ -28,8 +29,7 @@ bool ReadPending(const RecordDb& db, qint64 after, int limit, std::vector<Pendin
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT g.nums, g.P1, g.P2, g.whatoo, g.runs, g.options, g.id, g.gos "
                              "FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
-                             "WHERE g.nums > ? AND (s.nums IS NULL OR s.version <> %1) ORDER BY g.nums LIMIT ?")
-                  .arg(SummaryCache::Version));
+                             "WHERE g.nums > ? AND s.nums IS NULL ORDER BY g.nums LIMIT ?"));
     q.addBindValue(after);
     q.addBindValue(limit);
     if (!q.exec()) {
@@ -92,50 +92,83 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
     }
     if (progress) progress(0, result.total);
 
+    // The summaries' indexes take their rows in no order: a page cache that holds them spares
+    // reading and journalling their pages again for every batch (this connection's only).
+    {
+        QSqlQuery pragma(QSqlDatabase::database(db.connectionName(), false));
+        pragma.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
     const int threads = std::max(1, options.threads > 0 ? options.threads : QThread::idealThreadCount());
     const int batch = std::max(1, options.batch);
-    std::vector<Pending> pending;
-    QList<HandSummary> summaries;
-    qint64 after = 0;
-    while (!cancelled()) {
-        QString error;
-        if (!ReadPending(db, after, batch, pending, error)) {
-            result.ok = false;
-            result.error = error;
-            break;
-        }
-        if (pending.empty()) break;
-        after = pending.back().nums;
+    // A pipeline: while the workers replay one batch, this thread stores the batch before and
+    // reads the next, then joins the workers.
+    std::vector<Pending> pending, next;
+    QList<HandSummary> summaries, done;
+    QString error;
+    qint64 sinceCommit = 0;
+    QElapsedTimer held; // since the write lock was taken
+    if (!ReadPending(db, 0, batch, pending, error)) {
+        result.ok = false;
+        result.error = error;
+        return result;
+    }
+    while (!pending.empty() && !cancelled()) {
+        summaries.clear();
         summaries.resize(qsizetype(pending.size()));
-        // Each worker takes the next record until none is left (or the work is cancelled).
-        std::atomic<size_t> next{0};
-        std::atomic<size_t> done{0};
+        std::atomic<size_t> at{0};
         const auto work = [&] {
-            for (size_t i; !cancelled() && (i = next.fetch_add(1)) < pending.size();) {
+            for (size_t i; !cancelled() && (i = at.fetch_add(1)) < pending.size();)
                 summaries[qsizetype(i)] = SummarizeRecord(pending[i].record, pending[i].nums);
-                done.fetch_add(1);
-            }
         };
         std::vector<std::thread> pool;
-        for (int t = 1; t < threads && size_t(t) < pending.size(); ++t)
+        for (int t = 0; t < threads && size_t(t) < pending.size(); ++t)
             pool.emplace_back(work);
+        bool ok = true;
+        if (!done.isEmpty()) {
+            if (!db.inBatch()) {
+                ok = db.beginBatch();
+                held.start();
+            }
+            ok = ok && cache.store(done);
+            // Committed now and then, not after every batch (each commit waits for the disk), and
+            // soon enough that a save of the viewer or the game never waits long for the lock.
+            // Progress counts what other connections can read: what was committed.
+            if (ok && ((sinceCommit += done.size()) >= options.commitRows || held.elapsed() >= options.commitMs)) {
+                ok = db.commitBatch();
+                if (ok) {
+                    result.computed += sinceCommit;
+                    if (progress) progress(std::min(result.computed, result.total), result.total);
+                }
+                sinceCommit = 0;
+            }
+            if (!ok) error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
+            done.clear();
+        }
+        ok = ok && ReadPending(db, pending.back().nums, batch, next, error);
+        // Done with its own work, this thread helps with the batch.
         work();
         for (std::thread& t : pool)
             t.join();
-        // What a cancel left undone is not stored; what was done is.
-        if (done.load() < pending.size()) {
-            QList<HandSummary> made;
-            for (const HandSummary& s : summaries)
-                if (s.nums != 0) made.append(s);
-            summaries = made;
-        }
-        if (!cache.store(summaries)) {
+        if (!ok) {
+            if (db.inBatch()) db.rollbackBatch();
             result.ok = false;
-            result.error = cache.lastError();
-            break;
+            result.error = error;
+            return result;
         }
-        result.computed += summaries.size();
-        summaries.clear();
+        // What a cancel left undone is not stored; what was done is.
+        for (const HandSummary& s : summaries)
+            if (s.nums != 0) done.append(s);
+        std::swap(pending, next);
+        next.clear();
+    }
+    if (!done.isEmpty() || db.inBatch()) {
+        if (!(db.inBatch() || db.beginBatch()) || !cache.store(done) || !db.commitBatch()) {
+            if (db.inBatch()) db.rollbackBatch();
+            result.ok = false;
+            result.error = cache.lastError().isEmpty() ? db.lastError() : cache.lastError();
+            return result;
+        }
+        result.computed += sinceCommit + done.size();
         if (progress) progress(std::min(result.computed, result.total), result.total);
     }
     result.cancelled = cancelled();

@@ -26,6 +26,8 @@ struct SummaryUpdateOptions {
     bool verifyContent = false; // also drops summaries whose record's content changed (reads
                                 // every row; the triggers catch changes made while they exist)
     int batch = 2000;           // records read, computed and stored at a time
+    int commitRows = 20000;     // summaries stored between two commits at most (and at the end),
+    int commitMs = 500;         // and the longest time the write lock is held between them
 };
 
 struct SummaryUpdateResult {

@@ -1,5 +1,7 @@
 #include "browser/store/SummaryCache.h"
 
+#include <algorithm>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -17,11 +19,27 @@ quint64 Mix(quint64 h, const QString& text) {
     return h;
 }
 
-// The columns of a row, in the order of the table (after nums).
+// The columns of a row, in the order of the table (after nums). The list's own columns (the day,
+// the time, the owner, the title, the result text and the options) are copied from `gdata`, and
+// `text` holds what a search looks through (title, keywords, memo, both nicknames, in lower case),
+// so that a search and a sort read this table alone.
 constexpr const char* Columns =
-    "hash, version, day, ending, winner, leader, points, money, items, owner, events, "
-    "nick0, id0, result0, go0, ev0, money0, nick1, id1, result1, go1, ev1, money1, "
-    "own_result, own_money, own_go, own_events, opp_nick, opp_id";
+    "hash, version, day, wtime, owner_id, title, gos, options, text, ending, winner, leader, points, money, "
+    "items, owner, events, nick0, id0, result0, go0, ev0, money0, nick1, id1, result1, go1, ev1, money1";
+
+// The search text of a row of `gdata` (its columns prefixed by `row`) and two nicknames.
+QString SearchText(const char* row, const QString& nick0, const QString& nick1) {
+    const QString r = QLatin1String(row);
+    return QStringLiteral("lower(ifnull(%1cont, '')) || char(1) || lower(ifnull(%1tags, '')) || char(1) || "
+                          "lower(ifnull(%1memo, '')) || char(1) || lower(%2) || char(1) || lower(%3)")
+        .arg(r, nick0, nick1);
+}
+
+// The objects of ours in the file; the index's name carries the format's version, so that a file
+// summarized by another version is summarized again.
+constexpr const char* Ours = "'gdata_summary', 'gdata_summary_v1_id0', 'gdata_summary_v1_id1', 'gdata_summary_delete', "
+                             "'gdata_summary_update', 'gdata_summary_text'";
+constexpr int OurCount = 6;
 
 QSqlDatabase Database(const RecordDb& db) { return QSqlDatabase::database(db.connectionName(), false); }
 
@@ -37,26 +55,27 @@ quint64 RecordHash(const GameRecord& r) {
 }
 
 QStringList SummaryCache::schemaStatements() {
+    static_assert(Version == 1, "the index names carry the version");
     return {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS gdata_summary (nums INTEGER PRIMARY KEY, hash INTEGER NOT NULL, "
-                       "version INTEGER NOT NULL, day TEXT, ending INTEGER, winner INTEGER, leader INTEGER, "
-                       "points INTEGER, money REAL, items INTEGER, owner INTEGER, events INTEGER, "
+        QStringLiteral("CREATE TABLE gdata_summary (nums INTEGER PRIMARY KEY, hash INTEGER NOT NULL, "
+                       "version INTEGER NOT NULL, day TEXT, wtime TEXT, owner_id TEXT, title TEXT, gos TEXT, "
+                       "options TEXT, text TEXT, ending INTEGER, winner INTEGER, leader INTEGER, points INTEGER, "
+                       "money REAL, items INTEGER, owner INTEGER, events INTEGER, "
                        "nick0 TEXT, id0 TEXT, result0 INTEGER, go0 INTEGER, ev0 INTEGER, money0 REAL, "
-                       "nick1 TEXT, id1 TEXT, result1 INTEGER, go1 INTEGER, ev1 INTEGER, money1 REAL, "
-                       "own_result INTEGER, own_money REAL, own_go INTEGER, own_events INTEGER, "
-                       "opp_nick TEXT, opp_id TEXT)"),
+                       "nick1 TEXT, id1 TEXT, result1 INTEGER, go1 INTEGER, ev1 INTEGER, money1 REAL)"),
         // A player's hands over a range of days, from either seat.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS gdata_summary_id0 ON gdata_summary (id0, day)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS gdata_summary_id1 ON gdata_summary (id1, day)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS gdata_summary_nick0 ON gdata_summary (nick0)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS gdata_summary_nick1 ON gdata_summary (nick1)"),
+        QStringLiteral("CREATE INDEX gdata_summary_v1_id0 ON gdata_summary (id0, day)"),
+        QStringLiteral("CREATE INDEX gdata_summary_v1_id1 ON gdata_summary (id1, day)"),
         // What a summary depends on changes, or the row goes: the summary goes with it, whichever
-        // program does it. (A memo, a title or keywords do not change a summary.)
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS gdata_summary_delete AFTER DELETE ON gdata BEGIN "
+        // program does it. A title, keywords or a memo written are copied.
+        QStringLiteral("CREATE TRIGGER gdata_summary_delete AFTER DELETE ON gdata BEGIN "
                        "DELETE FROM gdata_summary WHERE nums = OLD.nums; END"),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS gdata_summary_update "
-                       "AFTER UPDATE OF nums, id, whatoo, runs, options, gos, P1, P2, ctime ON gdata BEGIN "
+        QStringLiteral("CREATE TRIGGER gdata_summary_update "
+                       "AFTER UPDATE OF nums, id, whatoo, runs, options, gos, P1, P2, ctime, wtime ON gdata BEGIN "
                        "DELETE FROM gdata_summary WHERE nums = OLD.nums; END"),
+        QStringLiteral("CREATE TRIGGER gdata_summary_text AFTER UPDATE OF cont, tags, memo ON gdata BEGIN "
+                       "UPDATE gdata_summary SET title = NEW.cont, text = %1 WHERE nums = NEW.nums; END")
+            .arg(SearchText("NEW.", QStringLiteral("nick0"), QStringLiteral("nick1"))),
     };
 }
 
@@ -76,22 +95,45 @@ SummaryCache::SummaryCache(RecordDb& db) : db_(db) {
         probe.finish();
         return n;
     };
-    constexpr const char* Ours = "'gdata_summary', 'gdata_summary_id0', 'gdata_summary_id1', 'gdata_summary_nick0', "
-                                 "'gdata_summary_nick1', 'gdata_summary_delete', 'gdata_summary_update'";
-    qint64 have = count(Ours);
-    if (have != 7 && have >= 0 && !db_.isReadOnly() && count("'gdata'") == 1) {
-        // Made in one transaction (inside the caller's batch when one is open).
+    const qint64 have = count(Ours);
+    if (have != OurCount && have >= 0 && !db_.isReadOnly() && count("'gdata'") == 1) {
+        // Made (again, when a part is missing or of another version) in one transaction, inside
+        // the caller's batch when one is open.
+        // Not waited for: a file another program is writing gets its table at a later opening.
         const bool own = !db_.inBatch();
+        if (own) probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         bool ok = !own || probe.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const QString& sql : schemaStatements()) {
+        if (own) probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(RecordDb::BusyTimeoutMs));
+        QStringList drop;
+        if (ok && probe.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE tbl_name = 'gdata_summary' OR "
+                                            "(type = 'trigger' AND name LIKE 'gdata\\_summary%' ESCAPE '\\')"))) {
+            while (probe.next())
+                if (probe.value(0).toString() != QLatin1String("index"))
+                    drop << QStringLiteral("DROP %1 IF EXISTS %2").arg(probe.value(0).toString().toUpper(), probe.value(1).toString());
+            probe.finish();
+        }
+        std::sort(drop.begin(), drop.end(), [](const QString& a, const QString& b) {
+            return a.startsWith(QLatin1String("DROP TRIGGER")) && !b.startsWith(QLatin1String("DROP TRIGGER"));
+        });
+        for (const QString& sql : drop + schemaStatements()) {
             if (!ok) break;
             ok = probe.exec(sql);
         }
         if (!ok) error_ = probe.lastError().text();
         if (own) probe.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        have = count(Ours);
     }
     ready_ = count("'gdata_summary'") == 1;
+    // Searches and statistics scan the summaries: read through a memory map, a scan goes without
+    // a system call per page (this connection's setting only; the file is not changed by it).
+    probe.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(MapBytes));
+    if (!ready_ && db_.isReadOnly()) {
+        // A read-only file without summaries: an empty table of this connection's own stands in,
+        // so that every row reads as not summarized yet.
+        QString table = schemaStatements().constFirst();
+        table.replace(QLatin1String("CREATE TABLE"), QLatin1String("CREATE TEMP TABLE IF NOT EXISTS"));
+        ready_ = probe.exec(table);
+        if (!ready_) error_ = probe.lastError().text();
+    }
     if (ready_) error_.clear();
     else if (error_.isEmpty()) error_ = QStringLiteral("no summary table");
 }
@@ -100,11 +142,9 @@ QList<qint64> SummaryCache::missing() const {
     QList<qint64> out;
     QSqlQuery q(Database(db_));
     q.setForwardOnly(true);
-    const QString sql =
-        ready_ ? QStringLiteral("SELECT g.nums FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
-                                "WHERE s.nums IS NULL OR s.version <> %1 ORDER BY g.nums")
-                     .arg(Version)
-               : QStringLiteral("SELECT nums FROM gdata ORDER BY nums");
+    const QString sql = ready_ ? QStringLiteral("SELECT g.nums FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
+                                                "WHERE s.nums IS NULL ORDER BY g.nums")
+                               : QStringLiteral("SELECT nums FROM gdata ORDER BY nums");
     if (!q.exec(sql)) {
         error_ = q.lastError().text();
         return out;
@@ -117,12 +157,21 @@ QList<qint64> SummaryCache::missing() const {
 qint64 SummaryCache::missingCount() const {
     QSqlQuery q(Database(db_));
     q.setForwardOnly(true);
-    const QString sql =
-        ready_ ? QStringLiteral("SELECT count(*) FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
-                                "WHERE s.nums IS NULL OR s.version <> %1")
-                     .arg(Version)
-               : QStringLiteral("SELECT count(*) FROM gdata");
-    if (!q.exec(sql) || !q.next()) {
+    if (!ready_) {
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM gdata")) || !q.next()) return -1;
+        return q.value(0).toLongLong();
+    }
+    // Every summary belongs to a row (the delete trigger and store() see to it): equal counts,
+    // both read from the tables' trees, mean none is missing.
+    if (!q.exec(QStringLiteral("SELECT (SELECT count(*) FROM gdata), (SELECT count(*) FROM gdata_summary)")) || !q.next()) {
+        error_ = q.lastError().text();
+        return -1;
+    }
+    if (q.value(0).toLongLong() == q.value(1).toLongLong()) return 0;
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
+                               "WHERE s.nums IS NULL")) ||
+        !q.next()) {
         error_ = q.lastError().text();
         return -1;
     }
@@ -133,8 +182,7 @@ qint64 SummaryCache::storedCount() const {
     if (!ready_) return 0;
     QSqlQuery q(Database(db_));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM gdata_summary WHERE version = %1").arg(Version)) || !q.next())
-        return -1;
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM gdata_summary")) || !q.next()) return -1;
     return q.value(0).toLongLong();
 }
 
@@ -148,40 +196,47 @@ bool SummaryCache::store(const QList<HandSummary>& summaries) {
         error_ = q.lastError().text();
         return false;
     }
-    // Only rows still in gdata, with their stored day: a row deleted meanwhile gets no summary.
-    bool ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO gdata_summary (nums, %1) "
-                                       "SELECT nums, ?, ?, ctime, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, ?, ?, ?, ? FROM gdata WHERE nums = ?")
-                                    .arg(QLatin1String(Columns)));
+    // Only rows still in gdata get a summary, with the list's columns copied: a row deleted
+    // meanwhile gets none. The small numbers of a summary travel packed into two integers and
+    // are taken apart by SQLite: every bound value costs, nine per row instead of thirty.
+    //   a: ending (3 bits), winner + 1 (2), leader (1), owner (1), points (24 from bit 8), items
+    //      (16 from bit 32)
+    //   b: per seat, 30 bits from bit 0 and 30: result + 1 (2), go (8), events (20)
+    // The second seat's money is the first's, lost or won; the winner's is its size.
+    static const QString sql =
+        QStringLiteral(
+            "INSERT OR REPLACE INTO gdata_summary (nums, %1) SELECT g.nums, v.h, %2, g.ctime, g.wtime, g.id, g.cont, "
+            "g.gos, g.options, %3, v.a & 7, ((v.a >> 3) & 3) - 1, (v.a >> 5) & 1, (v.a >> 8) & 16777215, abs(v.m0), "
+            "(v.a >> 32) & 65535, (v.a >> 6) & 1, ((v.b >> 10) | (v.b >> 40)) & %4, "
+            "v.n0, v.id0, (v.b & 3) - 1, (v.b >> 2) & 255, (v.b >> 10) & 1048575, v.m0, "
+            "v.n1, v.id1, ((v.b >> 30) & 3) - 1, (v.b >> 32) & 255, (v.b >> 40) & 1048575, "
+            "CASE WHEN v.m0 = 0 THEN 0.0 ELSE -v.m0 END "
+            "FROM (SELECT ? AS nums, ? AS h, ? AS n0, ? AS n1, ? AS id0, ? AS id1, ? AS m0, ? AS a, ? AS b) v "
+            "JOIN gdata g ON g.nums = v.nums")
+            .arg(QLatin1String(Columns))
+            .arg(Version)
+            .arg(SearchText("g.", QStringLiteral("v.n0"), QStringLiteral("v.n1")))
+            .arg(0xFFFFF & ~uint32_t(SumLed));
+    bool ok = q.prepare(sql);
     for (const HandSummary& s : summaries) {
         if (!ok) break;
-        int i = 0;
-        const auto bind = [&](const QVariant& v) { q.bindValue(i++, v); };
-        bind(qint64(s.hash));
-        bind(s.version);
-        bind(s.ending);
-        bind(s.winner);
-        bind(s.leader);
-        bind(s.points);
-        bind(s.money);
-        bind(int(s.items));
-        bind(s.owner);
-        bind(qint64(s.events()));
-        for (const SeatSummary& seat : s.seats) {
-            bind(seat.nick);
-            bind(seat.id);
-            bind(int(seat.result));
-            bind(seat.go);
-            bind(qint64(seat.events));
-            bind(seat.money);
-        }
-        bind(int(s.own().result));
-        bind(s.own().money);
-        bind(s.own().go);
-        bind(qint64(s.own().events));
-        bind(s.opponent().nick);
-        bind(s.opponent().id);
-        bind(s.nums);
+        const auto seat = [&](int p) {
+            const SeatSummary& st = s.seats[size_t(p)];
+            return quint64(int(st.result) + 1) | quint64(std::clamp(st.go, 0, 255)) << 2 | quint64(st.events & 0xFFFFF) << 10;
+        };
+        const quint64 a = quint64(std::clamp(s.ending, 0, 7)) | quint64(std::clamp(s.winner + 1, 0, 2)) << 3 |
+                          quint64(s.leader & 1) << 5 | quint64(s.owner & 1) << 6 |
+                          quint64(std::clamp(s.points, 0, 0xFFFFFF)) << 8 | quint64(s.items) << 32;
+        const quint64 b = seat(0) | seat(1) << 30;
+        q.bindValue(0, s.nums);
+        q.bindValue(1, qint64(s.hash));
+        q.bindValue(2, s.seats[0].nick);
+        q.bindValue(3, s.seats[1].nick);
+        q.bindValue(4, s.seats[0].id);
+        q.bindValue(5, s.seats[1].id);
+        q.bindValue(6, s.seats[0].money);
+        q.bindValue(7, qint64(a));
+        q.bindValue(8, qint64(b));
         ok = q.exec();
     }
     if (!ok) error_ = q.lastError().text();
@@ -210,7 +265,8 @@ HandSummary SummaryCache::find(qint64 nums) const {
     s.nums = nums;
     s.hash = quint64(next().toLongLong());
     s.version = next().toInt();
-    next(); // day
+    for (int copied = 0; copied < 7; ++copied)
+        next(); // the day, the time, the owner, the title, the result text, the options, the text
     s.ending = next().toInt();
     s.winner = next().toInt();
     s.leader = next().toInt();

@@ -3,11 +3,13 @@
 // money, the go calls and the events of each player), kept in a table of our own beside `gdata`
 // in the same file, `gdata_summary`, one row per record number. `gdata` itself is never altered.
 //
-// A row carries a hash of the record's content and the summary format's version: a record whose
-// content or format changed is computed again. Triggers on `gdata` drop a row's summary when the
-// row is deleted or its content rewritten (whichever program does it), so that what the table
-// holds is either right or missing; the summaries themselves are computed above this layer (the
-// engine replays the records: browser/stats), this class only stores and finds them.
+// Triggers on `gdata` drop a row's summary when the row is deleted or what the summary depends on
+// is rewritten (whichever program does it), and copy a title, keywords or a memo written, so that
+// what the table holds is either right or missing. A row also carries a hash of the record's
+// content (dropChanged() finds rows changed while the triggers were away), and the table's index
+// names carry the format's version: a file summarized by another version has its table made
+// again. The summaries themselves are computed above this layer (the engine replays the records:
+// browser/stats); this class only stores and finds them.
 //
 //     RecordDb db(file);
 //     SummaryCache cache(db);                      // makes the table and triggers when missing
@@ -90,9 +92,11 @@ quint64 RecordHash(const GameRecord& record);
 class SummaryCache {
   public:
     static constexpr const char* Table = "gdata_summary";
-    // Bumped whenever what a summary holds or how it is computed changes: older rows are
-    // computed again.
+    // Bumped whenever what a summary holds or how it is computed changes (with the index names
+    // of schemaStatements()): the table is made again and every row computed again.
     static constexpr int Version = 1;
+    // How much of the file a connection that reads summaries maps into memory.
+    static constexpr qint64 MapBytes = 256ll << 20;
 
     // Makes the table, its indexes and triggers when they are missing (not in a read-only file;
     // there the table is used as it is, or the cache stays empty).
@@ -101,15 +105,16 @@ class SummaryCache {
     bool isReady() const { return ready_; }
     QString lastError() const { return error_; }
 
-    // The record numbers of `gdata` that have no current summary (none stored, or of an older
-    // version), in ascending order.
+    // The record numbers of `gdata` that have no summary, in ascending order.
     QList<qint64> missing() const;
     qint64 missingCount() const;
     // Summaries stored and rows of `gdata`.
     qint64 storedCount() const;
 
-    // Stores summaries (replacing the rows of the same numbers) in one transaction. A summary
-    // whose record has meanwhile gone from `gdata` is not kept. False when nothing was stored.
+    // Stores summaries (replacing the rows of the same numbers) in one transaction (or in the
+    // database's batch when one is open). A summary whose record has meanwhile gone from `gdata`
+    // is not kept. What one seat won the other lost: the second seat's money is stored as the
+    // first's, negated, and the winner's as its size. False when nothing was stored.
     bool store(const QList<HandSummary>& summaries);
     // The stored summary of a record number; nums 0 when there is none.
     HandSummary find(qint64 nums) const;

@@ -7,6 +7,8 @@
 #include "browser/stats/PlayerStats.h"
 #include "browser/stats/RecordQuery.h"
 #include "browser/stats/SummaryJob.h"
+#include "browser/stats/Summarize.h"
+#include "replay/Session.h"
 #include "browser/store/RecordDb.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -64,13 +68,25 @@ void print(const char* what, const Figures& f, double target) {
                 f.best, target);
 }
 
+// The processor time of the whole process so far, in ms (all threads): on a machine shared with
+// other work the wall time says less.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double cold(const QString& file, qint64* computed) {
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuMs();
     const SummaryUpdateResult r = UpdateSummaries(file, {}, nullptr);
     if (!r.ok) std::printf("  !! %s\n", qPrintable(r.error));
     *computed = r.computed;
-    return t.nsecsElapsed() / 1e6;
+    const double wall = t.nsecsElapsed() / 1e6;
+    std::printf("  summarizing: %.0f ms of processor time over %.0f ms (%.2f cores busy)\n", cpuMs() - cpu, wall,
+                (cpuMs() - cpu) / wall);
+    return wall;
 }
 
 } // namespace
@@ -90,6 +106,32 @@ int main(int argc, char** argv) {
     const QString big = dir.filePath(QStringLiteral("gdata.jpm"));
     std::printf("%d cores\n", QThread::idealThreadCount());
     if (!generate(big, records, days, 1)) return 1;
+
+    // What one record costs on one thread: the engine's replay alone, and the whole summary.
+    {
+        RecordDb db(big);
+        QList<GameRecord> sample;
+        for (const DayCount& d : db.dayCounts()) {
+            for (const StoredRecord& r : db.dayRecords(d.day))
+                sample.append(r.record);
+            if (sample.size() >= 5000) break;
+        }
+        QElapsedTimer t;
+        t.start();
+        ReplaySession session;
+        for (const GameRecord& r : sample) {
+            session.load(r);
+            while (!session.settled() && session.next()) {
+            }
+        }
+        const double replay = t.nsecsElapsed() / 1e3 / double(sample.size());
+        t.start();
+        for (const GameRecord& r : sample)
+            SummarizeRecord(r);
+        const double summary = t.nsecsElapsed() / 1e3 / double(sample.size());
+        std::printf("%-46s replay %.1f us, summary %.1f us per record (%lld records, one thread)\n",
+                    "one record", replay, summary, (long long)sample.size());
+    }
 
     // Cold: no summary yet; every record replayed by the engine, stored, then the figures.
     {
@@ -128,10 +170,25 @@ int main(int argc, char** argv) {
             {"search: a word of the titles", {QStringLiteral("역전")}},
             {"search: a nickname's part", {QStringLiteral("꽃")}},
             {"search: a player's id", {MyId}},
+            {"search: a whole nickname (his hands)", {QStringLiteral("꽃순이")}},
             {"search: my losses with 피박", {QStringLiteral("player:") + MyId, QStringLiteral("result:패"), QStringLiteral("event:피박")}},
             {"search: a bomb, 2 go or more, by money", {QStringLiteral("event:폭탄"), QStringLiteral("go:2+"), QStringLiteral("sort:money")}},
             {"search: nothing matches", {QStringLiteral("없는말")}},
         };
+        // The one-day list of the window: a day among hundreds, its first page.
+        const QString largest = [&] {
+            DayCount best;
+            for (const DayCount& d : db.dayCounts())
+                if (d.count > best.count) best = d;
+            std::printf("  the largest day, %s, holds %lld rows\n", qPrintable(best.day), (long long)best.count);
+            return best.day;
+        }();
+        for (const char* sort : {"number", "money"}) {
+            RecordQuery q = RecordSearch::Parse({QStringLiteral("day:") + largest, QStringLiteral("sort:") + QLatin1String(sort)});
+            q.limit = 200;
+            const QByteArray name = "one day of many, first page by " + QByteArray(sort);
+            print(name.constData(), measure(repeat, [&] { search.run(q); }), 100);
+        }
         for (const auto& s : searches) {
             RecordQuery q = RecordSearch::Parse(s.words);
             QueryResult r;

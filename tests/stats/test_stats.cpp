@@ -250,6 +250,31 @@ class TestStats : public QObject {
         }
     }
 
+    // The opponents of a player and the players of the file, with a cut-off of hands.
+    void opponentsAndPlayers() {
+        RecordDb db(file_);
+        StatsQuery q;
+        q.player = MyNick;
+        q.to = Day1;
+        const QList<PlayerCount> opponents = Opponents(db, q);
+        QCOMPARE(opponents.size(), 1);
+        QCOMPARE(opponents[0].id, You);
+        QCOMPARE(opponents[0].hands, HandsPerDay);
+        QCOMPARE(opponents[0].nick, hands_[HandsPerDay - 1].opponentNick());
+        QCOMPARE(opponents[0].wins, count([](const Hand& h) { return h.day == Day1 && h.won(); }));
+        QCOMPARE(opponents[0].losses, count([](const Hand& h) { return h.day == Day1 && h.lost(); }));
+        QVERIFY(Opponents(db, q, HandsPerDay + 1).isEmpty());
+
+        const QList<PlayerCount> players = Players(db);
+        QCOMPARE(players.size(), 2);
+        QCOMPARE(players[0].id, Me); // as many hands as tvyou: by id
+        QCOMPARE(players[0].nick, MyNick);
+        QCOMPARE(players[0].hands, hands_.size());
+        QCOMPARE(players[0].money, -players[1].money);
+        QCOMPARE(players[1].wins, players[0].losses);
+        QCOMPARE(Players(db, hands_.size() + 1).size(), 0);
+    }
+
     // The events a move makes (either player's): the hands with each, found by the search, are
     // the hands the generator saw it in; the player's share never exceeds them.
     void handEventsAgreeWithTheGenerator_data() {
@@ -464,6 +489,8 @@ class TestStats : public QObject {
 
         GameRecord fresh = hands_[6].g.record; // a first-day hand of mine
         fresh.wtime = QStringLiteral("2026-11-04 09:00:00");
+        const QString oddNick = QStringLiteral("\"따옴\\표\t'");
+        fresh.P1 = setItem(fresh.P1, ItemNick, oddNick);
         qint64 nums = 0;
         QCOMPARE(db.saveRecord(fresh, QDate(2026, 11, 4), &nums), RecordDb::SaveResult::Saved);
         QCOMPARE(cache.missingCount(), 2);
@@ -476,13 +503,20 @@ class TestStats : public QObject {
         QCOMPARE(s.pending, 0);
         QCOMPARE(cache.find(nums).seats[0].money, hands_[6].myMoney());
         QCOMPARE(cache.find(nums).owner, 0);
+        QCOMPARE(cache.find(nums).seats[0].nick, oddNick);
+        // A day of few rows among many is found by the days' index.
+        const QueryResult day = RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("day:2026-11-04")}));
+        QCOMPARE(day.matches, 1);
+        QCOMPARE(day.rows.value(0).nums, nums);
+        QCOMPARE(RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("day:2026-11-05")})).matches, 0);
+        QCOMPARE(RecordSearch(db).run(RecordSearch::Parse({QStringLiteral("따옴\\표")})).matches, 1);
         // The memo is no part of a summary: writing it keeps the summary.
         QVERIFY(db.updateMemo(nums, QStringLiteral("새 메모")));
         QCOMPARE(cache.find(nums).nums, nums);
     }
 
     // A record whose content changes is summarized again: by the triggers when they see the
-    // change, by the content hash when they could not (a file changed without them).
+    // change, by the content hash when they could not (a row changed while the trigger was away).
     void changedRecordIsRecomputed_data() {
         QTest::addColumn<bool>("withoutTriggers");
         QTest::newRow("changed under the triggers") << false;
@@ -500,7 +534,13 @@ class TestStats : public QObject {
             d.setDatabaseName(file);
             QVERIFY(d.open());
             QSqlQuery q(d);
-            if (withoutTriggers) QVERIFY(q.exec(QStringLiteral("DROP TRIGGER gdata_summary_update")));
+            QString trigger;
+            if (withoutTriggers) {
+                QVERIFY(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'gdata_summary_update'")) && q.next());
+                trigger = q.value(0).toString();
+                q.finish();
+                QVERIFY(q.exec(QStringLiteral("DROP TRIGGER gdata_summary_update")));
+            }
             QVERIFY(q.prepare(QStringLiteral("UPDATE gdata SET whatoo = ?, runs = ?, options = ?, gos = ?, P2 = ? WHERE nums = ?")));
             const GameRecord& r = lost->g.record;
             q.addBindValue(r.whatoo);
@@ -510,10 +550,11 @@ class TestStats : public QObject {
             q.addBindValue(r.P2);
             q.addBindValue(won->nums);
             QVERIFY(q.exec());
+            if (withoutTriggers) QVERIFY(q.exec(trigger));
             d.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        RecordDb db(file); // makes the missing trigger again
+        RecordDb db(file);
         SummaryCache cache(db);
         QCOMPARE(cache.missingCount(), withoutTriggers ? 0 : 1);
         SummaryUpdateOptions options;
@@ -528,16 +569,41 @@ class TestStats : public QObject {
         QCOMPARE(scalar(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'gdata_summary_update'")).toInt(), 1);
     }
 
-    // An older format's summaries are computed again; gdata itself is never altered.
-    void olderVersionRecomputedGdataUntouched() {
+    // Summaries of another format (its objects named otherwise) are made again, every one of them;
+    // gdata itself, its rows and its schema, is never altered.
+    void otherFormatRecomputedGdataUntouched() {
         const QString file = copy(QStringLiteral("older.jpm"));
-        const QVariant schema = scalar(file, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'gdata'"));
-        QVERIFY(scalar(file, QStringLiteral("UPDATE gdata_summary SET version = 0 WHERE nums % 2 = 0")).isNull());
+        const QString dump = QStringLiteral("SELECT group_concat(nums || id || cont || whatoo || runs || ifnull(memo, '') || "
+                                            "wtime || ifnull(tags, '') || ctime || options || gos || P1 || P2, '|') FROM gdata");
+        const QString schema = QStringLiteral("SELECT group_concat(sql, '|') FROM sqlite_master WHERE tbl_name = 'gdata' "
+                                              "AND name NOT LIKE 'gdata_summary%'");
+        const QVariant rows = scalar(file, dump), objects = scalar(file, schema);
+        QVERIFY(!rows.toString().isEmpty());
+        scalar(file, QStringLiteral("DROP INDEX gdata_summary_v1_id0"));
+        scalar(file, QStringLiteral("CREATE INDEX gdata_summary_v0_id0 ON gdata_summary (id0)"));
+        {
+            RecordDb db(file);
+            SummaryCache cache(db);
+            QCOMPARE(cache.missingCount(), hands_.size());
+            QCOMPARE(UpdateSummaries(file, {}, nullptr).computed, hands_.size());
+            QCOMPARE(cache.missingCount(), 0);
+        }
+        QCOMPARE(scalar(file, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'gdata_summary_v0_id0'")).toInt(), 0);
+        QCOMPARE(scalar(file, dump), rows);
+        QCOMPARE(scalar(file, schema), objects);
+    }
+
+    // A title, keywords or a memo written later are found by the search at once.
+    void writtenTextIsFound() {
+        const QString file = copy(QStringLiteral("text.jpm"));
         RecordDb db(file);
-        SummaryCache cache(db);
-        QCOMPARE(cache.missingCount(), hands_.size() / 2);
-        QCOMPARE(UpdateSummaries(file, {}, nullptr).computed, hands_.size() / 2);
-        QCOMPARE(scalar(file, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'gdata'")), schema);
+        QVERIFY(db.updateMemo(hands_[3].nums, QStringLiteral("Nagari 다음판")));
+        RecordSearch search(db);
+        const QueryResult r = search.run(RecordSearch::Parse({QStringLiteral("nagari")}));
+        QCOMPARE(r.matches, 1);
+        QCOMPARE(r.rows.value(0).nums, hands_[3].nums);
+        QCOMPARE(r.rows.value(0).nick, hands_[3].ownedByMe ? MyNick : hands_[3].opponentNick());
+        QCOMPARE(SummaryCache(db).missingCount(), 0);
     }
 
     // The job in the background: progress to the end, a second start after a save, a cancel.
@@ -550,21 +616,29 @@ class TestStats : public QObject {
         }
         SummaryUpdateOptions options;
         options.batch = 40;
+        options.commitRows = 80; // a commit after every second batch
+        options.commitMs = 600000;
         SummaryJob job(file, nullptr, options);
+        RecordDb reader(file); // another connection, as the window's list has
         // Told from the job's thread, received here through the event loop.
         QList<std::pair<qint64, qint64>> progress;
         QList<std::pair<qint64, bool>> finished;
         QObject receiver;
-        connect(&job, &SummaryJob::progress, &receiver, [&](qint64 done, qint64 total) { progress.append({done, total}); });
+        qint64 unreadable = 0; // progress told of summaries another connection cannot read yet
+        connect(&job, &SummaryJob::progress, &receiver, [&](qint64 done, qint64 total) {
+            progress.append({done, total});
+            if (SummaryCache(reader).storedCount() < done) ++unreadable;
+        });
         connect(&job, &SummaryJob::finished, &receiver, [&](qint64 n, bool cancelled) { finished.append({n, cancelled}); });
         job.start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
         QCOMPARE(finished[0], std::make_pair(qint64(hands_.size()), false));
-        QVERIFY(progress.size() >= hands_.size() / 40);
+        QVERIFY(progress.size() >= hands_.size() / 80);
         QCOMPARE(progress.first(), std::make_pair(qint64(0), qint64(hands_.size())));
         QCOMPARE(progress.last(), std::make_pair(qint64(hands_.size()), qint64(hands_.size())));
         QVERIFY(job.wait(10000));
         QVERIFY(!job.isRunning());
+        QCOMPARE(unreadable, 0);
 
         // A saved record: the next start summarizes it alone.
         {
@@ -589,6 +663,44 @@ class TestStats : public QObject {
         RecordDb db(file);
         QCOMPARE(SummaryCache(db).storedCount(), finished[2].first);
         QVERIFY(finished[2].second || finished[2].first == hands_.size() + 1);
+    }
+
+    // A read-only file that was never summarized: found and listed, every row not summarized
+    // yet, the statistics empty with every hand pending; nothing is written.
+    void readOnlyFileWithoutSummaries() {
+        const QString file = copy(QStringLiteral("readonly.jpm"));
+        for (const char* sql : {"DROP TRIGGER gdata_summary_delete", "DROP TRIGGER gdata_summary_update",
+                                "DROP TRIGGER gdata_summary_text", "DROP TABLE gdata_summary"})
+            scalar(file, QString::fromLatin1(sql));
+        QVERIFY(QFile(file).setPermissions(QFile::ReadOwner));
+        const QByteArray before = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        {
+            RecordDb db(file);
+            QVERIFY(db.isReadOnly());
+            RecordQuery q = RecordSearch::Parse({QStringLiteral("복기")});
+            const QueryResult r = RecordSearch(db).run(q);
+            QVERIFY2(r.ok, qPrintable(r.error));
+            QCOMPARE(r.matches, count([](const Hand& h) { return !h.g.record.memo.isEmpty(); }));
+            QVERIFY(!r.rows.isEmpty() && !r.rows[0].summarized);
+            // Not replayed: the nicknames in the order of the player lines.
+            const auto h = std::find_if(hands_.begin(), hands_.end(), [&](const Hand& x) { return x.nums == r.rows[0].nums; });
+            QVERIFY(h != hands_.end());
+            QCOMPARE(r.rows[0].nick, SplitPlayerLine(h->g.record.P1).value(ItemNick));
+            QCOMPARE(r.rows[0].opponentNick, SplitPlayerLine(h->g.record.P2).value(ItemNick));
+            StatsQuery sq;
+            sq.player = Me;
+            const PlayerStats s = ComputePlayerStats(db, sq);
+            QVERIFY2(s.ok, qPrintable(s.error));
+            QCOMPARE(s.hands, 0);
+            QCOMPARE(s.pending, hands_.size());
+            QVERIFY(!UpdateSummaries(file, {}, nullptr).ok);
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     // A record the engine cannot settle is summarized as unfinished and counted apart.
