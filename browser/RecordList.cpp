@@ -97,7 +97,8 @@ bool RecordListModel::showDay(RecordDb* db, const QString& day, const QString* o
 }
 
 bool RecordListModel::showSearch(RecordDb* db, const RecordQuery& query, const QString& myId) {
-    RecordQuery q = query;
+    // A word naming a player becomes the side the rows show, here as in the database's answer.
+    RecordQuery q = db ? RecordSearch(*db).resolve(query) : query;
     q.sort = query_.sort;
     q.descending = query_.descending;
     query_ = q;
@@ -216,12 +217,17 @@ int RecordListModel::fillSummaries() {
         if (!cache) cache.emplace(*db_);
         const HandSummary s = cache->find(r.nums);
         if (s.nums != r.nums) continue;
-        const SeatSummary& own = s.own();
+        // The side shown: the searched player's, else the owner's.
+        int seat = s.owner;
+        if (!query_.player.isEmpty())
+            seat = s.seats[0].id == query_.player || s.seats[0].nick == query_.player ? 0 : 1;
+        const SeatSummary& own = s.seats[size_t(seat)];
+        const SeatSummary& other = s.seats[size_t(1 - seat)];
         r.summarized = true;
-        r.seat = s.owner;
+        r.seat = seat;
         r.nick = own.nick;
-        r.opponentNick = s.opponent().nick;
-        r.opponentId = s.opponent().id;
+        r.opponentNick = other.nick;
+        r.opponentId = other.id;
         r.result = own.result;
         r.ending = s.ending;
         r.points = s.points;
