@@ -81,6 +81,7 @@ private slots:
     void searchFilters_data();
     void searchFilters();
     void searchEndsWithTheDay();
+    void aPlayersSide();
 };
 
 void TstSearchList::columnsFromSummaries() {
@@ -339,6 +340,28 @@ void TstSearchList::searchEndsWithTheDay() {
     emit tab.dateBox()->activated(yesterday);
     QVERIFY(!tab.searching());
     QCOMPARE(tab.model()->rowCount(), 20);
+}
+
+// A search by a player's id lists his hands seen from his side, whichever seat he had.
+void TstSearchList::aPlayersSide() {
+    HandCorpus& c = corpus();
+    const CorpusHand& h = c.hands[11];
+    const QString him = h.id(1); // the second seat's: the owner's opponent
+    RecordDb db(c.game.db());
+    LocalTab tab(&db, Me);
+    tab.show();
+    tab.fillDateList();
+    type(tab.searchBar()->textBox(), him);
+    QTest::keyClick(tab.searchBar()->textBox(), Qt::Key_Return);
+    QVERIFY(tab.searching());
+    const int row = tab.model()->rowOf(h.nums);
+    QVERIFY(row >= 0);
+    QCOMPARE(tab.model()->rowCount(), int(std::count_if(c.hands.begin(), c.hands.end(), [&](const CorpusHand& k) {
+                                             return k.id(0) == him || k.id(1) == him;
+                                         })));
+    QCOMPARE(cell(tab, row, Column::OpponentColumn), h.nick(0));
+    const double his = -h.money();
+    QCOMPARE(cell(tab, row, Column::MoneyColumn), his == 0 ? QStringLiteral("0") : (his > 0 ? "+" : "-") + FormatMoney(MoneyDigits(std::abs(his))));
 }
 
 QTEST_MAIN(TstSearchList)
