@@ -14,6 +14,9 @@ namespace {
 
 // The ad box of the board picture, which the window's ad panel covers: plain wood in a picture.
 constexpr QRectF AdBox(586, 257, 214, 197);
+// The cached pictures are JPEG files of this quality: about a tenth of a PNG's size, and read back
+// as fast.
+constexpr int Quality = 90;
 
 } // namespace
 
@@ -37,7 +40,7 @@ QString Thumbnailer::ContentHash(const GameRecord& record) {
 
 QString Thumbnailer::cacheFile(qint64 nums, const GameRecord& record) const {
     return dir_ + QLatin1Char('/') + QString::number(nums) + QLatin1Char('-') + ContentHash(record) +
-           QStringLiteral(".png");
+           QStringLiteral(".jpg");
 }
 
 QImage Thumbnailer::draw(const GameRecord& record) {
@@ -77,13 +80,13 @@ QImage Thumbnailer::draw(const GameRecord& record) {
 QImage Thumbnailer::thumbnail(qint64 nums, const GameRecord& record) {
     const QString file = cacheFile(nums, record);
     QImage cached;
-    if (cached.load(file, "PNG") && cached.size() == QSize(Width, Height)) return cached;
+    if (cached.load(file, "JPG") && cached.size() == QSize(Width, Height)) return cached.convertToFormat(QImage::Format_RGB32);
     const QImage img = draw(record);
     if (img.isNull()) return img;
     // Stored whole or not at all; a folder that cannot be written only costs the next drawing.
     if (QDir().mkpath(dir_)) {
         QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly) && img.save(&out, "PNG", 100)) out.commit();
+        if (out.open(QIODevice::WriteOnly) && img.save(&out, "JPG", Quality)) out.commit();
     }
     return img;
 }

@@ -31,7 +31,7 @@ public:
     // Drawn now, without the cache.
     QImage draw(const GameRecord& record);
 
-    // The cache file of a record: "<nums>-<hash>.png" in the cache folder.
+    // The cache file of a record: "<nums>-<hash>.jpg" in the cache folder.
     QString cacheFile(qint64 nums, const GameRecord& record) const;
     QString cacheDir() const { return dir_; }
     // The hash of the fields the board shows (players, deal, moves, options), 16 hex digits.

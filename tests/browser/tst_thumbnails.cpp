@@ -34,6 +34,13 @@ double meanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
+// A picture filled with one colour, which no board shows, as a mark on a cached file.
+const QColor Mark(200, 0, 200);
+bool isMarked(const QImage& img) {
+    const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
+    return std::abs(c.red() - Mark.red()) < 8 && c.green() < 8 && std::abs(c.blue() - Mark.blue()) < 8;
+}
+
 } // namespace
 
 class TstThumbnails : public QObject {
@@ -82,19 +89,19 @@ void TstThumbnails::cachedByNumberAndContent() {
     GameRecord hand = gen.next().record;
     Thumbnailer thumbs(game.folders, dir.path());
     const QString file = thumbs.cacheFile(42, hand);
-    QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("42-") + Thumbnailer::ContentHash(hand) + QStringLiteral(".png"));
+    QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("42-") + Thumbnailer::ContentHash(hand) + QStringLiteral(".jpg"));
     QVERIFY(!QFileInfo::exists(file));
     const QImage first = thumbs.thumbnail(42, hand);
     QVERIFY(QFileInfo::exists(file));
 
     // A later thumbnail comes from the file: a mark put into it shows.
     QImage marked = first;
-    marked.setPixel(0, 0, qRgb(1, 2, 3));
-    QVERIFY(marked.save(file, "PNG"));
-    QCOMPARE(thumbs.thumbnail(42, hand).pixel(0, 0), qRgb(1, 2, 3));
+    marked.fill(Mark);
+    QVERIFY(marked.save(file, "JPG"));
+    QVERIFY(isMarked(thumbs.thumbnail(42, hand)));
     // So does it for a new Thumbnailer (a later start of the viewer).
     Thumbnailer later(game.folders, dir.path());
-    QCOMPARE(later.thumbnail(42, hand).pixel(0, 0), qRgb(1, 2, 3));
+    QVERIFY(isMarked(later.thumbnail(42, hand)));
 
     // A memo or a title changes nothing the board shows: the same file.
     GameRecord annotated = hand;
@@ -104,8 +111,8 @@ void TstThumbnails::cachedByNumberAndContent() {
     // Other moves under the same number, or the same hand under another number: drawn anew.
     GameRecord replaced = gen.next().record;
     QVERIFY(thumbs.cacheFile(42, replaced) != file);
-    QVERIFY(thumbs.thumbnail(42, replaced).pixel(0, 0) != qRgb(1, 2, 3));
-    QVERIFY(thumbs.thumbnail(43, hand).pixel(0, 0) != qRgb(1, 2, 3));
+    QVERIFY(!isMarked(thumbs.thumbnail(42, replaced)));
+    QVERIFY(!isMarked(thumbs.thumbnail(43, hand)));
     // A damaged file is drawn anew and replaced.
     QFile damaged(file);
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -113,7 +120,7 @@ void TstThumbnails::cachedByNumberAndContent() {
     damaged.close();
     QCOMPARE(thumbs.thumbnail(42, hand).size(), QSize(Thumbnailer::Width, Thumbnailer::Height));
     QImage back;
-    QVERIFY(back.load(file, "PNG"));
+    QVERIFY(back.load(file, "JPG"));
 }
 
 void TstThumbnails::unwritableCacheStillDraws() {
@@ -157,7 +164,8 @@ void TstThumbnails::hoverAndPreviewPane() {
     QTest::mouseMove(view->viewport(), over);
     QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 5000);
     QCOMPARE(asked, QList<qint64>{nums[0]});
-    QCOMPARE(popup->pixmap().toImage().convertToFormat(QImage::Format_RGB32), thumbs.thumbnail(nums[0], a));
+    const double popupDiff = meanDifference(popup->pixmap().toImage(), thumbs.thumbnail(nums[0], a));
+    QVERIFY2(popupDiff < 3, qPrintable(QString::number(popupDiff))); // the cached JPEG against the drawing
     // The mouse leaves the list: the picture goes.
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view->viewport(), &leave);
