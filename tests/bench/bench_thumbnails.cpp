@@ -41,7 +41,11 @@ int main(int argc, char* argv[]) {
     std::vector<double> drawn, cached;
     {
         Thumbnailer thumbs(folders, cache.path());
-        thumbs.draw(records.front()); // the scene and its pictures made once, as the window's first hover does
+        // The scene and its pictures are made once, at the window's first thumbnail.
+        QElapsedTimer first;
+        first.start();
+        thumbs.draw(records.front());
+        std::printf("  the first drawing, the board's scene made: %.2f ms\n", first.nsecsElapsed() / 1e6);
         for (int i = 0; i < hands; ++i) {
             QElapsedTimer t;
             t.start();
