@@ -136,6 +136,8 @@ StatsView::StatsView(const QString& dbFile, const QString& myId, SummaryJob* job
     plots_->addTab(money_, QStringLiteral("돈의 흐름"));
     plots_->addTab(results_, QStringLiteral("승패"));
     plots_->addTab(doublings_, QStringLiteral("박과 멍따"));
+    leads_ = newPlot(plots_, "plotLEADS");
+    plots_->addTab(leads_, QStringLiteral("선과 후"));
     split->addWidget(table_);
     split->addWidget(plots_);
     split->setStretchFactor(0, 0);
@@ -384,6 +386,39 @@ void StatsView::showStats(const PlayerStats& s) {
         chart->addSeries(bars);
         auto* x = new QBarCategoryAxis;
         x->append(names);
+        auto* y = new QValueAxis;
+        y->setRange(0, double(most));
+        y->setLabelFormat(QStringLiteral("%d"));
+        y->applyNiceNumbers();
+        chart->addAxis(x, Qt::AlignBottom);
+        chart->addAxis(y, Qt::AlignLeft);
+        bars->attachAxis(x);
+        bars->attachAxis(y);
+        chart->legend()->show();
+    }
+    // Results by who led.
+    {
+        QChart* chart = leads_->chart();
+        clearChart(chart);
+        chart->setTitle(QStringLiteral("선일 때와 후일 때"));
+        auto* bars = new QBarSeries;
+        const std::tuple<const char*, qint64 PlayerStats::Led::*, QColor> parts[] = {
+            {"승", &PlayerStats::Led::wins, WinColour},
+            {"패", &PlayerStats::Led::losses, LossColour},
+            {"무", &PlayerStats::Led::draws, DrawColour}};
+        qint64 most = 1;
+        for (const auto& [name, member, colour] : parts) {
+            auto* set = new QBarSet(QString::fromUtf8(name));
+            set->setColor(colour);
+            for (const PlayerStats::Led& l : s.byLead) {
+                *set << double(l.*member);
+                most = std::max(most, l.*member);
+            }
+            bars->append(set);
+        }
+        chart->addSeries(bars);
+        auto* x = new QBarCategoryAxis;
+        x->append({QStringLiteral("선"), QStringLiteral("후")});
         auto* y = new QValueAxis;
         y->setRange(0, double(most));
         y->setLabelFormat(QStringLiteral("%d"));

@@ -3,7 +3,7 @@
 // id or nickname on request, over all days or a range of them, against one opponent or all: the
 // figures in a table (hands, results and win rate, money, go and stop, the doublings won and
 // suffered, the events, missions, results by who led) and plots beside it: the running money
-// total hand by hand, the results, the doublings.
+// total hand by hand, the results, the doublings, the results by who led.
 //
 // The figures come from the hands' summaries, read on a thread of their own, so the window never
 // waits for them; while the summaries are still being computed (the first time, or after records
@@ -66,6 +66,7 @@ public:
     QChartView* moneyPlot() const { return money_; }
     QChartView* resultPlot() const { return results_; }
     QChartView* doublingPlot() const { return doublings_; }
+    QChartView* leadPlot() const { return leads_; }
 
 signals:
     // New figures are shown.
@@ -87,7 +88,7 @@ private:
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
     QTabWidget* plots_ = nullptr;
-    QChartView *money_ = nullptr, *results_ = nullptr, *doublings_ = nullptr;
+    QChartView *money_ = nullptr, *results_ = nullptr, *doublings_ = nullptr, *leads_ = nullptr;
     PlayerStats stats_;
     int reading_ = 0;   // readings under way
     quint64 asked_ = 0; // the number of the last reading asked for; older answers are dropped

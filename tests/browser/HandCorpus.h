@@ -25,6 +25,8 @@ struct CorpusHand {
     // The owner's money: won, or lost (negative).
     double money() const { return won() ? g.money : lost() ? -g.money : 0; }
     int go() const { return ResultGoCount(g.record.gos); }
+    // The seat that moved first, which the result text's "-" names.
+    int leader() const { return g.record.gos.contains(QLatin1Char('-')) ? 1 : 0; }
     QString nick(int seat) const { return SplitPlayerLine(seat == 0 ? g.record.P1 : g.record.P2).value(ItemNick); }
     QString id(int seat) const { return SplitPlayerLine(seat == 0 ? g.record.P1 : g.record.P2).value(ItemId); }
 };

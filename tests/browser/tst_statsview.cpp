@@ -8,6 +8,8 @@
 #include "records/MoneyText.h"
 #include "tests/browser/HandCorpus.h"
 
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -109,6 +111,7 @@ void TstStatsView::figures() {
 
     // The generator's own count.
     qint64 hands = 0, wins = 0, losses = 0, draws = 0, go = 0;
+    std::array<std::array<qint64, 2>, 2> led{}; // [who led: the player, the other][won, lost]
     double net = 0, won = 0;
     for (const CorpusHand& h : c.hands) {
         if (!wanted(h)) continue;
@@ -119,6 +122,8 @@ void TstStatsView::figures() {
         go += h.go() > 0;
         net += h.money();
         won += std::max(0.0, h.money());
+        led[size_t(h.leader())][0] += h.won();
+        led[size_t(h.leader())][1] += h.lost();
     }
     QVERIFY(hands > 1);
     QCOMPARE(figure(view, QStringLiteral("판 수")), QString::number(hands));
@@ -136,6 +141,12 @@ void TstStatsView::figures() {
     const auto* pie = qobject_cast<QPieSeries*>(view.resultPlot()->chart()->series().value(0));
     QVERIFY(pie);
     QCOMPARE(pie->sum(), double(wins + losses + draws));
+    // The results by who led, as bars: the wins' set and the losses' set, 선 then 후.
+    const auto* bars = qobject_cast<QBarSeries*>(view.leadPlot()->chart()->series().value(0));
+    QVERIFY(bars && bars->count() == 3);
+    for (int r = 0; r < 2; ++r)
+        for (int when = 0; when < 2; ++when)
+            QCOMPARE(bars->barSets()[r]->at(when), double(led[size_t(when)][size_t(r)]));
 }
 
 void TstStatsView::plotsDrawn() {
