@@ -558,11 +558,15 @@ void LocalTab::fillSummaries() { model_->fillSummaries(); }
 void LocalTab::fillRecordList() {
     list_->setColumnHidden(RecordListModel::DayColumn, !searching_);
     if (searching_) {
-        RecordQuery q = search_->query();
+        QString unknown;
+        RecordQuery q = search_->query(&unknown);
         if (ownOnly() && q.owner.isEmpty()) q.owner = myId_;
         const bool read = model_->showSearch(db_, q, myId_);
         if (db_) showReadResult(!read);
-        search_->showCount(read ? model_->countText() : QString());
+        // A word of the box that is no filter is left out of the search, and said so.
+        QString count = read ? model_->countText() : QString();
+        if (read && !unknown.isEmpty()) count += QStringLiteral(" (모르는 조건: %1)").arg(unknown);
+        search_->showCount(count);
         emit listRebuilt(false);
         return;
     }

@@ -326,6 +326,11 @@ void TstSearchList::searchEndsWithTheDay() {
     QVERIFY(tab.searching());
     QCOMPARE(tab.model()->rowCount(), found);
     // "목록으로": the day's list again, without the day's column and the count.
+    // A word that is no filter is left out, and the count line says so.
+    tab.searchBar()->textBox()->setText(QStringLiteral("result:무 colour:red"));
+    QTest::keyClick(tab.searchBar()->textBox(), Qt::Key_Return);
+    QCOMPARE(tab.model()->rowCount(), found);
+    QVERIFY(tab.searchBar()->countLine()->text().endsWith(QStringLiteral(" (모르는 조건: colour:red)")));
     QTest::mouseClick(tab.searchBar()->endButton(), Qt::LeftButton);
     QVERIFY(!tab.searching());
     QVERIFY(tab.listView()->isColumnHidden(Column::DayColumn));
