@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>

@@ -35,10 +35,7 @@ constexpr EventChoice EventChoices[] = {
     {"고박", "고박으로 진 판", SumGobak, true},
 };
 
-QLabel* small(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    return l;
-}
+QLabel* small(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 } // namespace
 

@@ -32,7 +32,7 @@ public:
     RecordQuery query(QString* error = nullptr) const;
     // The count line of a listed search ("312개 중 27개"); hidden when `text` is empty.
     void showCount(const QString& text);
-    // The events a check box of the panel asks for: of the hand (either player), or of the side
+    // The events a button of the panel asks for: of the hand (either player), or of the side
     // shown (a doubling suffered).
     struct EventBox {
         QAbstractButton* box;
