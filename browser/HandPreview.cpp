@@ -4,14 +4,28 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
-HandPreviewPopup::HandPreviewPopup(QAbstractItemView* view, std::function<QImage(const QModelIndex&)> picture)
-    : QLabel(view, Qt::ToolTip | Qt::FramelessWindowHint), view_(view), picture_(std::move(picture)) {
+HandPreviewPopup::HandPreviewPopup(QAbstractItemView* view, std::function<QImage(const QModelIndex&)> picture,
+                                   std::function<QString(const QModelIndex&)> caption)
+    : QFrame(view, Qt::ToolTip | Qt::FramelessWindowHint), view_(view), source_(std::move(picture)),
+      captionOf_(std::move(caption)) {
     setObjectName(QStringLiteral("handPreviewPopup"));
     setFrameShape(QFrame::Box);
     setLineWidth(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 2);
+    layout->setSpacing(2);
+    picture_ = new QLabel(this);
+    caption_ = new QLabel(this);
+    caption_->setAlignment(Qt::AlignCenter);
+    QFont small = caption_->font();
+    small.setPixelSize(11);
+    caption_->setFont(small);
+    layout->addWidget(picture_);
+    layout->addWidget(caption_);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     timer_.setSingleShot(true);
     timer_.setInterval(RestMs);
@@ -35,12 +49,15 @@ void HandPreviewPopup::rest(const QModelIndex& index, const QPoint& globalPos) {
 
 void HandPreviewPopup::showRow() {
     timer_.stop();
-    const QImage image = row_.isValid() ? picture_(row_) : QImage();
+    const QImage image = row_.isValid() ? source_(row_) : QImage();
     if (image.isNull()) {
         hide();
         return;
     }
-    setPixmap(QPixmap::fromImage(image));
+    picture_->setPixmap(QPixmap::fromImage(image));
+    const QString line = captionOf_ ? captionOf_(row_) : QString();
+    caption_->setText(line);
+    caption_->setVisible(!line.isEmpty());
     adjustSize();
     // Left of the list (which stands at the window's right edge), level with the mouse, inside
     // the screen; right of the mouse when there is no room on the left.
@@ -74,5 +91,5 @@ bool HandPreviewPopup::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QLabel::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }

@@ -309,6 +309,20 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QString RecordListModel::captionOf(int row) const {
+    if (row < 0 || row >= rows_.size()) return {};
+    QStringList parts;
+    for (int column : {int(DayColumn), int(TimeColumn)}) parts << index(row, column).data().toString();
+    if (!searching_) parts.removeFirst();
+    const QueryRow& r = rows_[row];
+    if (!r.opponentNick.isEmpty()) parts << QStringLiteral("상대 ") + DisplayText(r.opponentNick);
+    const QString points = index(row, PointsColumn).data().toString();
+    if (!points.isEmpty()) parts << points + QStringLiteral("점");
+    for (int column : {int(MoneyColumn), int(EventsColumn)}) parts << index(row, column).data().toString();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" · "));
+}
+
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
@@ -459,9 +473,9 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
 void LocalTab::setThumbnailSource(ThumbnailSource source) {
     thumbnails_ = std::move(source);
     if (!popup_)
-        popup_ = new HandPreviewPopup(list_, [this](const QModelIndex& row) {
-            return thumbnailOf(row.data(RecordListModel::NumsRole).toLongLong());
-        });
+        popup_ = new HandPreviewPopup(
+            list_, [this](const QModelIndex& row) { return thumbnailOf(row.data(RecordListModel::NumsRole).toLongLong()); },
+            [this](const QModelIndex& row) { return model_->captionOf(row.row()); });
     previewToggle_->setVisible(bool(thumbnails_));
     layOut();
 }

@@ -104,6 +104,10 @@ public:
     // they are. Returns how many were filled in.
     int fillSummaries();
 
+    // What a row holds in one line, for the picture's pop-up: "12-13 09:41 · 상대 꽃순이 · 7점 ·
+    // +3만 · 2고 피박" (the day only while searching).
+    QString captionOf(int row) const;
+
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     // A header click: the rows read again from the first page, in the column's order.

@@ -164,8 +164,11 @@ void TstThumbnails::hoverAndPreviewPane() {
     QTest::mouseMove(view->viewport(), over);
     QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 5000);
     QCOMPARE(asked, QList<qint64>{nums[0]});
-    const double popupDiff = meanDifference(popup->pixmap().toImage(), thumbs.thumbnail(nums[0], a));
+    const double popupDiff = meanDifference(popup->picture()->pixmap().toImage(), thumbs.thumbnail(nums[0], a));
     QVERIFY2(popupDiff < 3, qPrintable(QString::number(popupDiff))); // the cached JPEG against the drawing
+    // Under it what the row holds, which the narrow list shows only when scrolled sideways.
+    QCOMPARE(popup->caption()->text(), tab.model()->captionOf(1));
+    QVERIFY(popup->caption()->text().startsWith(a.wtime.mid(11, 5) + QStringLiteral(" · 상대 ")));
     // The mouse leaves the list: the picture goes.
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view->viewport(), &leave);
