@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AdPanel.h"
+#include "app/Thumbnails.h"
 #include "board/AnalysisRunner.h"
 #include "board/BoardScene.h"
 #include "board/BoardView.h"
@@ -13,7 +14,9 @@
 #include "browser/OnlineTab.h"
 #include "browser/RecordCommands.h"
 #include "browser/RecordList.h"
+#include "browser/StatsView.h"
 #include "browser/online/OnlineList.h"
+#include "browser/stats/SummaryJob.h"
 #include "browser/store/AnalysisCache.h"
 #include "browser/store/RecordDb.h"
 #include "records/DisplayText.h"
@@ -155,6 +158,20 @@ void MainWindow::createTabs(const ServerUrls& urls) {
     tabs_->setObjectName(QStringLiteral("recordTabs"));
     local_ = new LocalTab(db_.get(), folders_.MyId);
     tabs_->addTab(local_, QStringLiteral(" 내컴퓨터 "));
+    // The rows' thumbnails, drawn by the board's code (the scene made at the first one).
+    thumbnails_ = std::make_unique<Thumbnailer>(folders_);
+    local_->setThumbnailSource(
+        [this](qint64 nums, const GameRecord& record) { return thumbnails_->thumbnail(nums, record); });
+    // The hands' summaries, computed in the background from the window's first showing on (and
+    // again whenever the list is rebuilt, for rows saved meanwhile); the list fills them in.
+    SummaryUpdateOptions summaryOptions;
+    summaryOptions.threads = std::max(1, QThread::idealThreadCount() - 1); // a core left to the window
+    summaries_ = new SummaryJob(folders_.DatabaseFile, this, summaryOptions);
+    connect(summaries_, &SummaryJob::progress, local_, &LocalTab::fillSummaries);
+    connect(summaries_, &SummaryJob::finished, local_, &LocalTab::fillSummaries);
+    connect(local_, &LocalTab::listRebuilt, summaries_, [this] {
+        if (summariesStarted_ && !unloaded_) summaries_->start();
+    });
     adPage_ = online::WebAddressToOpen(urls.AdPage);
     online_ = new OnlineTab(folders_, urls, dialogs_);
     tabs_->addTab(online_, QStringLiteral("전설의기록"));
@@ -199,6 +216,14 @@ void MainWindow::createReplayPanel() {
     connect(replayPanel_, &ReplayPanel::outlineCard, scene_, &BoardScene::setOutlinedCard);
 }
 
+// "통계": the statistics window, for the user at first.
+void MainWindow::showStats() {
+    if (!stats_) stats_ = new StatsView(folders_.DatabaseFile, folders_.MyId, summaries_, this);
+    stats_->show();
+    stats_->raise();
+    stats_->activateWindow();
+}
+
 // The menu "타빈기보".
 void MainWindow::createMenus(const ServerUrls& urls) {
     QMenu* menu = menuBar()->addMenu(QStringLiteral("타빈기보"));
@@ -213,6 +238,10 @@ void MainWindow::createMenus(const ServerUrls& urls) {
     menu->addSeparator();
     legendsAction_ = menu->addAction(QStringLiteral("전설의기록"));
     legendsAction_->setObjectName(QStringLiteral("mnuONGIBO2"));
+    // A player's hands as a whole, in a window of its own (made at its first showing).
+    statsAction_ = menu->addAction(QStringLiteral("통계"));
+    statsAction_->setObjectName(QStringLiteral("mnuSTATS"));
+    connect(statsAction_, &QAction::triggered, this, &MainWindow::showStats);
     menu->addSeparator();
     // The record being replayed, at the move on the board, as a picture or an animation.
     savePictureAction_ = menu->addAction(QStringLiteral("지금 판을 그림으로 저장"));
@@ -352,6 +381,7 @@ void MainWindow::unload() {
     animator_.reset();
     if (animationWriter_) animationWriter_->wait();
     sounds_->release();
+    summaries_->cancel();
     // The database goes last; nothing that stays behind uses it afterwards.
     commands_->setDatabase(nullptr);
     local_->setDatabase(nullptr);
@@ -368,6 +398,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (!unloaded_) ad_->start(adPage_);
         });
+    // The hands' summaries a moment later, so that their computing leaves the window's start and
+    // the ad page's loading alone.
+    QTimer::singleShot(SummaryDelayMs, this, [this] {
+        if (unloaded_) return;
+        summariesStarted_ = true;
+        summaries_->start();
+    });
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());

@@ -9,6 +9,7 @@
 #include "records/GameRecord.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -31,6 +32,9 @@ class ReplayController;
 class ReplayPanel;
 class OnlineTab;
 class SoundBank;
+class StatsView;
+class SummaryJob;
+class Thumbnailer;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,6 +44,8 @@ public:
     // The slogans of the line under the board, one every 4 seconds.
     static constexpr int SloganIntervalMs = 4000;
     static const QStringList& Slogans();
+    // How long after the window's first showing the hands' summaries start to be computed.
+    static constexpr int SummaryDelayMs = 1000;
 
     // `folders` as start-up filled them; `speed` the card speed setting (40-350).
     MainWindow(const AppFolders& folders, int speed, Dialogs& dialogs, QWidget* parent = nullptr);
@@ -74,6 +80,8 @@ public:
 
     // The slogan line's next text (a tick of the slogan timer).
     void nextSlogan();
+    // "통계": the statistics window shown (made at its first showing).
+    void showStats();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +135,11 @@ private:
     QTabWidget* tabs_ = nullptr;
     LocalTab* local_ = nullptr; // tab 0
     std::unique_ptr<RecordDb> db_;
+    std::unique_ptr<Thumbnailer> thumbnails_;
+    SummaryJob* summaries_ = nullptr;
+    QPointer<StatsView> stats_;
+    bool summariesStarted_ = false;
+    QAction* statsAction_ = nullptr;
     RecordCommands* commands_ = nullptr;
     QMenu* deleteMenu_ = nullptr;
     InfoPanel* info_ = nullptr;

@@ -1,5 +1,6 @@
 #include "browser/RecordList.h"
 
+#include "browser/SearchBar.h"
 #include "browser/TabPage.h"
 #include "records/DisplayText.h"
 #include "records/MoneyText.h"
@@ -15,6 +16,8 @@
 #include <QAbstractItemView>
 #include <QTreeView>
 
+#include <cmath>
+
 namespace {
 
 using tabs::px;
@@ -29,6 +32,8 @@ const QRect DeleteAt = twips(1920, 8200, 975, 360);
 // Below the delete button the designed tab ends; a taller tab gives its extra height to the list.
 constexpr int DesignBottom = px(8200 + 360) + 8;
 constexpr int KindWidth = px(700), ContentWidth = px(1800);
+// The columns right of "내용", read by scrolling the list sideways.
+constexpr int DayWidth = 74, TimeWidth = 40, OpponentWidth = 76, PointsWidth = 34, MoneyWidth = 80, EventsWidth = 90;
 
 const QColor LostColour(255, 0, 0);
 
@@ -54,15 +59,65 @@ QString RecordListModel::ContentText(const QString& gos, const QString& options)
     return ResultText(gos) + StopScoreText(options);
 }
 
-bool RecordListModel::showDay(const RecordDb* db, const QString& day, const QString* ownerId, const QString& myId) {
+QString RecordListModel::MarksText(int go, uint32_t handEvents) {
+    QStringList marks;
+    if (go > 0) marks << QString::number(go) + QStringLiteral("고");
+    marks << RecordSearch::EventMarks(handEvents);
+    return marks.join(QLatin1Char(' '));
+}
+
+QString RecordListModel::MoneyText(double money) {
+    if (money == 0) return QStringLiteral("0");
+    return (money > 0 ? QStringLiteral("+") : QStringLiteral("-")) + FormatMoney(MoneyDigits(std::abs(money)));
+}
+
+RecordQuery::Sort RecordListModel::SortOf(int column) {
+    switch (column) {
+    case KindColumn: return RecordQuery::SortKind;
+    case ContentColumn: return RecordQuery::SortContent;
+    case DayColumn: return RecordQuery::SortDay;
+    case TimeColumn: return RecordQuery::SortTime;
+    case OpponentColumn: return RecordQuery::SortOpponent;
+    case PointsColumn: return RecordQuery::SortPoints;
+    case MoneyColumn: return RecordQuery::SortMoney;
+    case EventsColumn: return RecordQuery::SortEvents;
+    default: return RecordQuery::SortNumber;
+    }
+}
+
+bool RecordListModel::showDay(RecordDb* db, const QString& day, const QString* ownerId, const QString& myId) {
+    RecordQuery q;
+    q.day = day;
+    if (ownerId) q.owner = *ownerId;
+    q.sort = query_.sort;
+    q.descending = query_.descending;
+    query_ = q;
+    searching_ = false;
+    return reread(db, myId);
+}
+
+bool RecordListModel::showSearch(RecordDb* db, const RecordQuery& query, const QString& myId) {
+    // A word naming a player becomes the side the rows show, here as in the database's answer.
+    RecordQuery q = db ? RecordSearch(*db).resolve(query) : query;
+    q.sort = query_.sort;
+    q.descending = query_.descending;
+    query_ = q;
+    searching_ = true;
+    return reread(db, myId);
+}
+
+bool RecordListModel::reread(RecordDb* db, const QString& myId) {
     beginResetModel();
     rows_.clear();
     myId_ = myId;
     db_ = db;
-    day_ = day;
-    owner_ = ownerId ? std::optional<QString>(*ownerId) : std::nullopt;
+    error_.clear();
+    matches_ = total_ = 0;
+    // The summaries' table is made when the file can be written; a read-only file without it is
+    // listed without them.
+    summaries_ = db && SummaryCache(*db).isReady();
     more_ = db != nullptr;
-    std::optional<QList<ListRow>> first = more_ ? nextPage() : QList<ListRow>();
+    std::optional<QList<QueryRow>> first = more_ ? nextPage() : QList<QueryRow>();
     if (first) rows_ = std::move(*first);
     endResetModel();
     return first.has_value();
@@ -73,25 +128,64 @@ void RecordListModel::clear() {
     rows_.clear();
     db_ = nullptr;
     more_ = false;
+    searching_ = false;
+    matches_ = total_ = 0;
     endResetModel();
 }
 
-std::optional<QList<ListRow>> RecordListModel::nextPage() {
-    const qint64 below = rows_.isEmpty() ? 0 : rows_.last().nums;
-    QList<ListRow> page = db_->dayPage(day_, owner_ ? &*owner_ : nullptr, below, PageSize);
-    if (!db_->lastError().isEmpty()) {
+QString RecordListModel::countText() const {
+    QueryResult r;
+    r.total = total_;
+    r.matches = matches_;
+    return r.countText();
+}
+
+std::optional<QList<QueryRow>> RecordListModel::nextPage() {
+    if (!summaries_) {
+        // The table as it is: a day's rows by their numbers, nothing of a summary.
+        const qint64 below = rows_.isEmpty() ? 0 : rows_.last().nums;
+        const QList<ListRow> page =
+            db_->dayPage(query_.day, query_.owner.isEmpty() ? nullptr : &query_.owner, below, PageSize);
+        if (!db_->lastError().isEmpty() || searching_) {
+            error_ = searching_ ? QStringLiteral("no summary table") : db_->lastError();
+            more_ = false;
+            return std::nullopt;
+        }
+        QList<QueryRow> rows;
+        rows.reserve(page.size());
+        for (const ListRow& r : page) {
+            QueryRow row;
+            row.nums = r.nums;
+            row.id = r.id;
+            row.gos = r.gos;
+            row.options = r.options;
+            row.day = query_.day;
+            rows.append(std::move(row));
+        }
+        more_ = page.size() == PageSize;
+        return rows;
+    }
+    RecordQuery q = query_;
+    q.offset = int(rows_.size());
+    q.limit = PageSize;
+    QueryResult r = RecordSearch(*db_).run(q);
+    if (!r.ok) {
+        error_ = r.error;
         more_ = false;
         return std::nullopt;
     }
-    more_ = page.size() == PageSize;
-    return page;
+    error_.clear();
+    total_ = r.total;
+    matches_ = r.matches;
+    more_ = r.rows.size() == PageSize;
+    return std::move(r.rows);
 }
 
 bool RecordListModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_ && db_; }
 
 void RecordListModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    std::optional<QList<ListRow>> page = nextPage();
+    std::optional<QList<QueryRow>> page = nextPage();
     if (!page) {
         emit readFailed();
         return;
@@ -101,6 +195,50 @@ void RecordListModel::fetchMore(const QModelIndex& parent) {
     beginInsertRows(QModelIndex(), first, first + int(page->size()) - 1);
     rows_.append(std::move(*page));
     endInsertRows();
+}
+
+void RecordListModel::sort(int column, Qt::SortOrder order) {
+    const RecordQuery::Sort sort = SortOf(column);
+    const bool descending = order == Qt::DescendingOrder;
+    if (sort == query_.sort && descending == query_.descending) return;
+    query_.sort = sort;
+    query_.descending = descending;
+    // Only the database knows every row: it sorts them, and the list reads its first page again.
+    if (db_ && summaries_ && !reread(db_, myId_)) emit readFailed();
+}
+
+int RecordListModel::fillSummaries() {
+    if (!db_ || !summaries_) return 0;
+    int filled = 0;
+    std::optional<SummaryCache> cache;
+    for (int i = 0; i < rows_.size(); ++i) {
+        QueryRow& r = rows_[i];
+        if (r.summarized) continue;
+        if (!cache) cache.emplace(*db_);
+        const HandSummary s = cache->find(r.nums);
+        if (s.nums != r.nums) continue;
+        // The side shown: the searched player's, else the owner's.
+        int seat = s.owner;
+        if (!query_.player.isEmpty())
+            seat = s.seats[0].id == query_.player || s.seats[0].nick == query_.player ? 0 : 1;
+        const SeatSummary& own = s.seats[size_t(seat)];
+        const SeatSummary& other = s.seats[size_t(1 - seat)];
+        r.summarized = true;
+        r.seat = seat;
+        r.nick = own.nick;
+        r.opponentNick = other.nick;
+        r.opponentId = other.id;
+        r.result = own.result;
+        r.ending = s.ending;
+        r.points = s.points;
+        r.money = own.money;
+        r.go = own.go;
+        r.events = own.events;
+        r.handEvents = s.events();
+        emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+        ++filled;
+    }
+    return filled;
 }
 
 std::optional<StoredRecord> RecordListModel::find(qint64 nums) const {
@@ -117,7 +255,8 @@ int RecordListModel::rowOf(qint64 nums) const {
 int RecordListModel::reach(qint64 nums) {
     int row = rowOf(nums);
     // Newest first: a number above the last one read lies on a page already read.
-    while (row < 0 && canFetchMore(QModelIndex()) && (rows_.isEmpty() || rows_.last().nums > nums)) {
+    const bool byNumber = query_.sort == RecordQuery::SortNumber && query_.descending;
+    while (row < 0 && canFetchMore(QModelIndex()) && (!byNumber || rows_.isEmpty() || rows_.last().nums > nums)) {
         fetchMore(QModelIndex());
         row = rowOf(nums);
     }
@@ -130,29 +269,73 @@ int RecordListModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const ListRow& r = rows_[index.row()];
+    const QueryRow& r = rows_[index.row()];
     if (role == NumsRole) return r.nums;
-    if (index.column() == KindColumn) {
+    const int column = index.column();
+    if (column == KindColumn) {
         if (role == Qt::DecorationRole) return r.id == myId_ ? own_ : other_;
         return {};
     }
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return DisplayText(ContentText(r.gos, r.options));
-    case Qt::ForegroundRole:
-        if (IsLost(r.gos)) return LostColour;
-        return {};
-    default:
+    if (role == Qt::ForegroundRole) {
+        if (column == ContentColumn && IsLost(r.gos)) return LostColour;
+        if (column == MoneyColumn && r.summarized && r.money < 0) return LostColour;
         return {};
     }
+    if (role == Qt::TextAlignmentRole) {
+        if (column == PointsColumn || column == MoneyColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    switch (column) {
+    case ContentColumn: return DisplayText(ContentText(r.gos, r.options));
+    case DayColumn: return r.day;
+    case TimeColumn: {
+        // "2026-12-01 10:04:05": the hour and minute.
+        const qsizetype space = r.wtime.indexOf(QLatin1Char(' '));
+        return space >= 0 ? r.wtime.mid(space + 1, 5) : r.wtime;
+    }
+    case OpponentColumn: return DisplayText(r.opponentNick);
+    case PointsColumn:
+        // A win by points; a special win (총통, 3뻑) and a draw have none.
+        if (!r.summarized || r.ending != 1) return {};
+        return r.points;
+    case MoneyColumn:
+        if (!r.summarized || r.ending == 0) return {};
+        return MoneyText(r.money);
+    case EventsColumn:
+        if (!r.summarized) return {};
+        return MarksText(r.go, r.handEvents);
+    default: return {};
+    }
+}
+
+QString RecordListModel::captionOf(int row) const {
+    if (row < 0 || row >= rows_.size()) return {};
+    QStringList parts;
+    for (int column : {int(DayColumn), int(TimeColumn)}) parts << index(row, column).data().toString();
+    if (!searching_) parts.removeFirst();
+    const QueryRow& r = rows_[row];
+    if (!r.opponentNick.isEmpty()) parts << QStringLiteral("상대 ") + DisplayText(r.opponentNick);
+    const QString points = index(row, PointsColumn).data().toString();
+    if (!points.isEmpty()) parts << points + QStringLiteral("점");
+    for (int column : {int(MoneyColumn), int(EventsColumn)}) parts << index(row, column).data().toString();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" · "));
 }
 
 QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    if (section == KindColumn) return QStringLiteral("구분");
-    if (section == ContentColumn) return QStringLiteral("내용");
-    return {};
+    switch (section) {
+    case KindColumn: return QStringLiteral("구분");
+    case ContentColumn: return QStringLiteral("내용");
+    case DayColumn: return QStringLiteral("날짜");
+    case TimeColumn: return QStringLiteral("시각");
+    case OpponentColumn: return QStringLiteral("상대");
+    case PointsColumn: return QStringLiteral("점수");
+    case MoneyColumn: return QStringLiteral("금액");
+    case EventsColumn: return QStringLiteral("표시");
+    default: return {};
+    }
 }
 
 // ---- the days ----
@@ -210,6 +393,22 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     tabs::SetUpRecordList(list_, KindWidth);
     list_->header()->setStretchLastSection(false);
     list_->header()->resizeSection(RecordListModel::ContentColumn, ContentWidth);
+    for (const auto& [column, width] : {std::pair{RecordListModel::DayColumn, DayWidth}, {RecordListModel::TimeColumn, TimeWidth},
+                                        {RecordListModel::OpponentColumn, OpponentWidth}, {RecordListModel::PointsColumn, PointsWidth},
+                                        {RecordListModel::MoneyColumn, MoneyWidth}, {RecordListModel::EventsColumn, EventsWidth}})
+        list_->header()->resizeSection(column, width);
+    list_->setColumnHidden(RecordListModel::DayColumn, true);
+    // A header click sorts by its column (the database sorts every row of the day); at first the
+    // newest record number comes first, and no column shows an arrow.
+    list_->header()->setSortIndicator(-1, Qt::DescendingOrder);
+    list_->setSortingEnabled(true);
+    list_->header()->setSortIndicatorShown(true);
+    list_->header()->setSectionsClickable(true);
+
+    search_ = new SearchBar(this);
+    connect(search_, &SearchBar::searchRequested, this, &LocalTab::search);
+    connect(search_, &SearchBar::searchEnded, this, &LocalTab::endSearch);
+    connect(search_, &SearchBar::heightChanged, this, [this] { layOut(); });
 
     own_ = new QCheckBox(QStringLiteral("내경기만보기"), this);
     own_->setObjectName(QStringLiteral("chkZIVI"));
@@ -219,10 +418,14 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     delete_->setObjectName(QStringLiteral("btnGLIST2"));
     delete_->setFocusPolicy(Qt::NoFocus);
 
-    // A new day chosen by the user; the program's own choices fill the list themselves.
-    connect(dates_, &QComboBox::activated, this, [this] { fillRecordList(); });
+    // A new day chosen by the user (which ends a search); the program's own choices fill the
+    // list themselves.
+    connect(dates_, &QComboBox::activated, this, [this] { endSearch(); });
     connect(own_, &QCheckBox::clicked, this, [this] { fillRecordList(); });
-    connect(today_, &QPushButton::clicked, this, [this] { fillDateList(); });
+    connect(today_, &QPushButton::clicked, this, [this] {
+        searching_ = false;
+        fillDateList();
+    });
     connect(delete_, &QPushButton::clicked, this, &LocalTab::deleteMenuRequested);
     // A click chooses a row (again, if it is already selected); the keyboard chooses the row it
     // moves to, so that the selected row is always the one last chosen.
@@ -245,7 +448,54 @@ LocalTab::LocalTab(RecordDb* db, const QString& myId, QWidget* parent) : QWidget
     failure_->hide();
     retry_.setInterval(RetryMs);
     connect(&retry_, &QTimer::timeout, this, &LocalTab::retryRead);
+
+    // The preview: its switch, and the pane under the list that follows the chosen row.
+    previewToggle_ = new QCheckBox(QStringLiteral("미리보기"), this);
+    previewToggle_->setObjectName(QStringLiteral("chkPREVIEW"));
+    previewToggle_->setFocusPolicy(Qt::NoFocus);
+    previewToggle_->setToolTip(QStringLiteral("고른 판의 마지막 모습을 목록 아래에 보입니다"));
+    previewToggle_->hide();
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("lblPREVIEW"));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setFrameShape(QFrame::StyledPanel);
+    preview_->hide();
+    connect(previewToggle_, &QCheckBox::toggled, this, [this](bool on) {
+        preview_->setVisible(on);
+        layOut();
+        showPreview();
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showPreview(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { showPreview(); });
     layOut();
+}
+
+void LocalTab::setThumbnailSource(ThumbnailSource source) {
+    thumbnails_ = std::move(source);
+    if (!popup_)
+        popup_ = new HandPreviewPopup(
+            list_, [this](const QModelIndex& row) { return thumbnailOf(row.data(RecordListModel::NumsRole).toLongLong()); },
+            [this](const QModelIndex& row) { return model_->captionOf(row.row()); });
+    previewToggle_->setVisible(bool(thumbnails_));
+    layOut();
+}
+
+QImage LocalTab::thumbnailOf(qint64 nums) const {
+    if (!thumbnails_) return {};
+    const std::optional<StoredRecord> row = model_->find(nums);
+    return row ? thumbnails_(nums, row->record) : QImage();
+}
+
+void LocalTab::showPreview() {
+    if (!preview_->isVisibleTo(this)) return;
+    const std::optional<qint64> nums = selectedNums();
+    const QImage image = nums ? thumbnailOf(*nums) : QImage();
+    if (image.isNull()) {
+        preview_->setPixmap(QPixmap());
+        return;
+    }
+    const QSize room = preview_->contentsRect().size();
+    preview_->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QString LocalTab::UnreadableText(const QString& reason) {
@@ -258,7 +508,8 @@ void LocalTab::showReadResult(bool failed) {
         retry_.stop();
         return;
     }
-    failure_->setText(UnreadableText(db_ ? db_->lastReason() : QString()));
+    const QString error = !model_->lastError().isEmpty() ? model_->lastError() : db_ ? db_->lastError() : QString();
+    failure_->setText(UnreadableText(RecordDb::ReasonText(error)));
     failure_->show();
     failure_->raise();
     if (db_ && db_->isOpen() && !retry_.isActive()) retry_.start();
@@ -306,7 +557,34 @@ void LocalTab::fillDateList() {
     fillRecordList();
 }
 
+void LocalTab::search() {
+    searching_ = true;
+    fillRecordList();
+}
+
+void LocalTab::endSearch() {
+    searching_ = false;
+    fillRecordList();
+}
+
+void LocalTab::fillSummaries() { model_->fillSummaries(); }
+
 void LocalTab::fillRecordList() {
+    list_->setColumnHidden(RecordListModel::DayColumn, !searching_);
+    if (searching_) {
+        QString unknown;
+        RecordQuery q = search_->query(&unknown);
+        if (ownOnly() && q.owner.isEmpty()) q.owner = myId_;
+        const bool read = model_->showSearch(db_, q, myId_);
+        if (db_) showReadResult(!read);
+        // A word of the box that is no filter is left out of the search, and said so.
+        QString count = read ? model_->countText() : QString();
+        if (read && !unknown.isEmpty()) count += QStringLiteral(" (모르는 조건: %1)").arg(unknown);
+        search_->showCount(count);
+        emit listRebuilt(false);
+        return;
+    }
+    search_->showCount(QString());
     if (dates_->currentIndex() < 0) return;
     if (dayHasNoRecords()) {
         model_->clear();
@@ -355,6 +633,31 @@ void LocalTab::layOut() {
     at.place(dates_, DateBoxAt);
     at.place(today_, TodayAt);
     at.grow(list_, ListAt);
+    {
+        // The search bar between the date box and the list: the list starts below it.
+        QRect list = list_->geometry();
+        const int top = dates_->geometry().bottom() + 5;
+        const int h = search_->sizeHint().height();
+        search_->setGeometry(list.left(), top, list.width(), h);
+        list.setTop(top + h + 4);
+        list_->setGeometry(list);
+    }
+    if (previewToggle_ && previewToggle_->isVisibleTo(this)) {
+        // "미리보기" at the list's foot.
+        QRect list = list_->geometry();
+        const int h = previewToggle_->sizeHint().height();
+        previewToggle_->setGeometry(list.left(), list.bottom() - h + 1, previewToggle_->sizeHint().width(), h);
+        list.setBottom(list.bottom() - h - 2);
+        list_->setGeometry(list);
+    }
+    if (preview_ && preview_->isVisibleTo(this)) {
+        // The pane takes the list's foot, the board's shape at the list's width.
+        QRect list = list_->geometry();
+        const int h = std::min(list.width() * 575 / 800 + 4, list.height() / 2);
+        preview_->setGeometry(list.left(), list.bottom() - h + 1, list.width(), h);
+        list.setBottom(list.bottom() - h - 4);
+        list_->setGeometry(list);
+    }
     at.below(own_, OwnFilterAt);
     at.below(delete_, DeleteAt);
     // The failure line under the list's header.

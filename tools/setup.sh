@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 PKGS=(
   g++ cmake ninja-build pkg-config make
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev qt6-webengine-dev
-  qt6-httpserver-dev qt6-websockets-dev libqt6svg6 qt6-translations-l10n
+  qt6-httpserver-dev qt6-websockets-dev libqt6svg6 qt6-translations-l10n qt6-charts-dev
   libgl-dev libglx-dev libopengl-dev
   fonts-nanum fonts-dejavu-core xvfb xauth xfonts-base
   espeak-ng sox libsox-fmt-base pulseaudio pulseaudio-utils

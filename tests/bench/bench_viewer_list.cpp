@@ -1,7 +1,8 @@
 // The viewer's window on a record database at a year's size, as zivi-cli generate --db makes it:
-// how long the window takes to be shown with its date box and today's list, a rebuild of the
-// lists ("오늘"), the largest day chosen in the date box, and a row opened in the info panel.
-// Prints figures; asserts nothing.
+// how long the window takes to be shown with its date box and today's list (against the same on
+// an empty database), a rebuild of the lists ("오늘"), the largest day chosen in the date box, and
+// a row opened in the info panel; then, with every hand's summary computed, the largest day
+// sorted by a header click and a search across days. Prints figures; asserts nothing.
 //
 //   xvfb-run -a bench_viewer_list [--records N] [--days D] [--repeat R]
 //   (defaults: 100000 records over 365 days, 10 repeats)
@@ -11,12 +12,15 @@
 #include "tests/app/WindowParts.h"
 #include "browser/InfoPanel.h"
 #include "browser/RecordList.h"
+#include "browser/SearchBar.h"
+#include "browser/stats/SummaryJob.h"
 #include "browser/store/RecordDb.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,12 +94,21 @@ int main(int argc, char* argv[]) {
     std::printf("the largest day: %s with %lld records\n", qPrintable(largestDay), largest);
 
     SilentDialogs dialogs;
-    print("window made and shown (date box, today's list)", measure(repeat, [&] {
-              MainWindow w(folders, 350, dialogs);
-              w.show();
-              if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not shown\n");
-          }),
-          600);
+    const auto showWindow = [&](const AppFolders& f) {
+        MainWindow w(f, 350, dialogs);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not shown\n");
+    };
+    // The same window on an empty database, for the start's comparison.
+    AppFolders empty = folders;
+    empty.DatabaseFile = dir.filePath(QStringLiteral("empty.jpm"));
+    RecordDb(empty.DatabaseFile, RecordDb::Open::CreateIfMissing);
+    const Figures none = measure(repeat, [&] { showWindow(empty); });
+    print("window made and shown, no records", none, 0);
+    const Figures full = measure(repeat, [&] { showWindow(folders); });
+    print("window made and shown (date box, today's list)", full, 600);
+    std::printf("  the start with %lld records takes %.2f times the start with none (target under 1.3)\n", records,
+                full.median / none.median);
 
     MainWindow w(folders, 350, dialogs);
     w.show();
@@ -112,5 +125,26 @@ int main(int argc, char* argv[]) {
     const qint64 first = tab->model()->rows().isEmpty() ? 0 : tab->model()->rows().first().nums;
     print("a row opened in the info panel", measure(repeat, [&] { w.chooseRow(first); }), 0);
     std::printf("rows listed: %d\n", tab->model()->rowCount());
+
+    // Every hand's summary, as the window's background job computes them.
+    QElapsedTimer computing;
+    computing.start();
+    const SummaryUpdateResult summaries = UpdateSummaries(folders.DatabaseFile, {}, nullptr);
+    std::printf("summaries of %lld records computed in %.1f s%s\n", summaries.computed, computing.nsecsElapsed() / 1e9,
+                summaries.ok ? "" : " (failed)");
+    print("the largest day chosen, with its summaries", measure(repeat, [&] {
+              tab->dateBox()->setCurrentIndex(index);
+              emit tab->dateBox()->activated(index);
+          }),
+          30);
+    int flip = 0;
+    print("the largest day sorted by a header click", measure(repeat, [&] {
+              tab->model()->sort(RecordListModel::MoneyColumn, flip++ % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+          }),
+          100);
+    tab->model()->sort(-1, Qt::DescendingOrder);
+    tab->searchBar()->textBox()->setText(QStringLiteral("result:패 event:피박"));
+    print("a search across every day (lost with 피박)", measure(repeat, [&] { tab->search(); }), 50);
+    std::printf("  %s\n", qPrintable(tab->model()->countText()));
     return 0;
 }

@@ -123,7 +123,7 @@ void TstWindow::design() {
     QCOMPARE(menus[0]->text(), Title);
     QStringList entries;
     for (QAction* a : menus[0]->menu()->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(entries, (QStringList{QStringLiteral("기보열기"), QStringLiteral("되돌리기"), QStringLiteral("-"), QStringLiteral("전설의기록"),
+    QCOMPARE(entries, (QStringList{QStringLiteral("기보열기"), QStringLiteral("되돌리기"), QStringLiteral("-"), QStringLiteral("전설의기록"), QStringLiteral("통계"),
                                    QStringLiteral("-"), QStringLiteral("지금 판을 그림으로 저장"),
                                    QStringLiteral("이 판을 움직이는 그림으로 저장"), QStringLiteral("분석"), QStringLiteral("-"),
                                    QStringLiteral("크게 보기"), QStringLiteral("-"), QStringLiteral("종료")}));

@@ -11,7 +11,7 @@
 // The record numbers of the list's rows, top to bottom.
 inline QList<qint64> listedNums(const LocalTab& tab) {
     QList<qint64> nums;
-    for (const ListRow& r : tab.model()->rows()) nums << r.nums;
+    for (const auto& r : tab.model()->rows()) nums << r.nums;
     return nums;
 }
 
