@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -22,15 +23,16 @@ struct Pending {
     GameRecord record;
 };
 
-// The next rows without a current summary after record number `after`, at most `limit`.
-bool ReadPending(const RecordDb& db, qint64 after, int limit, std::vector<Pending>& out, QString& error) {
+// The next rows without a current summary below record number `below`, newest first (the rows
+// of today's list fill in first), at most `limit`.
+bool ReadPending(const RecordDb& db, qint64 below, int limit, std::vector<Pending>& out, QString& error) {
     out.clear();
     QSqlQuery q(QSqlDatabase::database(db.connectionName(), false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT g.nums, g.P1, g.P2, g.whatoo, g.runs, g.options, g.id, g.gos "
                              "FROM gdata g LEFT JOIN gdata_summary s ON s.nums = g.nums "
-                             "WHERE g.nums > ? AND s.nums IS NULL ORDER BY g.nums LIMIT ?"));
-    q.addBindValue(after);
+                             "WHERE g.nums < ? AND s.nums IS NULL ORDER BY g.nums DESC LIMIT ?"));
+    q.addBindValue(below);
     q.addBindValue(limit);
     if (!q.exec()) {
         error = q.lastError().text();
@@ -107,7 +109,7 @@ SummaryUpdateResult UpdateSummaries(const QString& dbFile, const SummaryUpdateOp
     QString error;
     qint64 sinceCommit = 0;
     QElapsedTimer held; // since the write lock was taken
-    if (!ReadPending(db, 0, batch, pending, error)) {
+    if (!ReadPending(db, std::numeric_limits<qint64>::max(), batch, pending, error)) {
         result.ok = false;
         result.error = error;
         return result;

@@ -625,9 +625,17 @@ class TestStats : public QObject {
         QList<std::pair<qint64, bool>> finished;
         QObject receiver;
         qint64 unreadable = 0; // progress told of summaries another connection cannot read yet
+        qint64 olderFirst = 0; // progress with an older record summarized before a newer one
         connect(&job, &SummaryJob::progress, &receiver, [&](qint64 done, qint64 total) {
             progress.append({done, total});
             if (SummaryCache(reader).storedCount() < done) ++unreadable;
+            // Newest first, so that today's rows fill in first: every record still waiting is
+            // older than every record summarized.
+            QSqlQuery q(QSqlDatabase::database(reader.connectionName(), false));
+            if (q.exec(QStringLiteral("SELECT (SELECT min(nums) FROM gdata_summary) < (SELECT max(g.nums) FROM gdata g "
+                                      "LEFT JOIN gdata_summary s ON s.nums = g.nums WHERE s.nums IS NULL)")) &&
+                q.next() && q.value(0).toInt() == 1)
+                ++olderFirst;
         });
         connect(&job, &SummaryJob::finished, &receiver, [&](qint64 n, bool cancelled) { finished.append({n, cancelled}); });
         job.start();
@@ -639,6 +647,7 @@ class TestStats : public QObject {
         QVERIFY(job.wait(10000));
         QVERIFY(!job.isRunning());
         QCOMPARE(unreadable, 0);
+        QCOMPARE(olderFirst, 0);
 
         // A saved record: the next start summarizes it alone.
         {
