@@ -157,7 +157,7 @@ void TestAnalysis::hiddenCardsDealtAgain() {
 // played either of them has chosen it.
 void TestAnalysis::twinCardsAreOneChoice() {
     const Position twins{{36, 37}, {42, 43, 2}, {3, 7}, {16, 20}, {24}, {40, 41, 6, 10}, 5};
-    for (const QString made : {QStringLiteral("PS*0*42*"), QStringLiteral("PS*0*43*")}) {
+    for (const QString& made : {QStringLiteral("PS*0*42*"), QStringLiteral("PS*0*43*")}) {
         PositionBuilder pos;
         twins.build(pos);
         const std::vector<Decision> ds = AnalyseMove(pos.session, entryMove(made), withSamples(20));
