@@ -155,7 +155,7 @@ QString asText(const HandAnalysis& a, const GameRecord& record) {
 
 int analyse(const QStringList& args) {
     QString file;
-    QByteArray fileBytes;
+    int fileAt = -1;
     AnalysisOptions options;
     bool json = false, ok = true;
     for (int i = 0; i < args.size() && ok; ++i) {
@@ -168,7 +168,7 @@ int analyse(const QStringList& args) {
             json = true;
         } else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             file = args[i];
-            fileBytes = RawArguments().value(i, QFile::encodeName(args[i]));
+            fileAt = i;
         } else {
             ok = false;
         }
@@ -178,11 +178,7 @@ int analyse(const QStringList& args) {
         return 2;
     }
     GameRecord record;
-    QString why;
-    if (!ReadRecordFileAt(fileBytes, record, &why)) {
-        PrintError(QStringLiteral("%1: not a record file: %2").arg(file, why));
-        return 2;
-    }
+    if (!ReadRecordArgument(args, fileAt, record)) return 2;
     const HandAnalysis a = AnalyseHand(record, options);
     PrintOut(json ? asJson(a) : asText(a, record));
     return 0;

@@ -17,11 +17,7 @@ int readRecord(const QStringList& args) {
         return 2;
     }
     GameRecord r;
-    QString why;
-    if (!ReadRecordFileAt(RawArguments().value(0, QFile::encodeName(args[0])), r, &why)) {
-        PrintError(QStringLiteral("%1: not a record file: %2").arg(args[0], why));
-        return 2;
-    }
+    if (!ReadRecordArgument(args, 0, r)) return 2;
     JsonOut j;
     j.beginObject();
     for (int i = 0; i < int(GameRecord::FieldNames.size()); ++i) j.key(GameRecord::FieldNames[i]).value(r.field(i));

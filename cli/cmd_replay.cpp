@@ -33,7 +33,7 @@ const char* endingName(Ending e) {
 
 int replayFile(const QStringList& args) {
     QString file;
-    QByteArray fileBytes; // the name as the system knows it
+    int fileAt = -1;
     long long moves = -1; // all of them
     bool ok = true;
     for (int i = 0; i < args.size() && ok; ++i) {
@@ -42,7 +42,7 @@ int replayFile(const QStringList& args) {
             ok = ok && moves >= 0;
         } else if (file.isEmpty()) {
             file = args[i];
-            fileBytes = RawArguments().value(i, QFile::encodeName(args[i]));
+            fileAt = i;
         } else {
             ok = false;
         }
@@ -52,11 +52,7 @@ int replayFile(const QStringList& args) {
         return 2;
     }
     GameRecord record;
-    QString why;
-    if (!ReadRecordFileAt(fileBytes, record, &why)) {
-        PrintError(QStringLiteral("%1: not a record file: %2").arg(file, why));
-        return 2;
-    }
+    if (!ReadRecordArgument(args, fileAt, record)) return 2;
     // The hand after its first N moves (all of them without --moves).
     ReplaySession session;
     std::vector<uint8_t> sounds;

@@ -1,7 +1,9 @@
 #include "cli/Command.h"
 #include "cli/picture/PictureUsage.h"
+#include "records/RecordFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #ifdef ZIVI_CLI_PICTURES
 #include <QApplication>
 #endif
@@ -34,6 +36,13 @@ QList<QByteArray>& rawArguments() {
 } // namespace
 
 const QList<QByteArray>& RawArguments() { return rawArguments(); }
+
+bool ReadRecordArgument(const QStringList& args, int index, GameRecord& record) {
+    QString why;
+    if (ReadRecordFileAt(RawArguments().value(index, QFile::encodeName(args.value(index))), record, &why)) return true;
+    PrintError(QStringLiteral("%1: not a record file: %2").arg(args.value(index), why));
+    return false;
+}
 
 void PrintError(const QString& line) {
     const QByteArray b = line.toUtf8();
