@@ -91,58 +91,57 @@ void Replay::LoadDeal(QStringView whatoo) {
         k.Triple = -1;
     }
     s.Where.fill(0);
-    std::array<bool, CardCount> dealt{};
+    uint64_t dealt = 0;
     int tableCount = 0;
     std::array<int, 2> handCount{};
     const int total = s.Round.CardTotal;
-    qsizetype from = 0;
-    const qsizetype size = whatoo.size();
+    const char16_t* const text = reinterpret_cast<const char16_t*>(whatoo.utf16());
+    const char16_t* p = text;
+    const char16_t* const end = text + whatoo.size();
     for (int d = 0; d < total; ++d) {
-        qsizetype at = from;
-        int card = 0;
-        bool plain = true; // only digits, read on the way
-        const QChar* text = whatoo.data();
-        while (at < size && text[at] != QLatin1Char('^')) {
-            const char16_t ch = text[at].unicode();
-            if (ch >= u'0' && ch <= u'9' && card < 1000) card = card * 10 + (ch - u'0');
+        // A position is its digits up to the next "^"; anything else in it is read as a number
+        // would be, or leaves the position out.
+        const char16_t* const from = p;
+        unsigned card = 0;
+        bool plain = true;
+        for (; p < end && *p != u'^'; ++p) {
+            const unsigned digit = unsigned(*p) - u'0';
+            if (digit <= 9 && card < 1000) card = card * 10 + digit;
             else plain = false;
-            ++at;
         }
-        const QStringView piece = whatoo.mid(from, at - from);
-        from = at + 1;
-        if (!plain || piece.isEmpty()) {
-            card = -1;
-            ReadWhole(piece, card);
+        int value = int(card);
+        if (!plain || p == from) {
+            value = -1;
+            ReadWhole(QStringView(from, p - from), value);
         }
+        if (p < end) ++p;
         // A position whose text is no card, or repeats a card dealt before, is left out.
-        if (!ValidCard(card) || dealt[size_t(card)]) continue;
-        dealt[size_t(card)] = true;
-        CardState& k = s.Cards[size_t(card)];
+        if (!ValidCard(value) || (dealt >> value & 1)) continue;
+        const uint64_t bit = uint64_t(1) << value;
+        dealt |= bit;
+        CardState& k = s.Cards[size_t(value)];
         k.StackIndex = 0;
-        k.Slot = -1;
-        k.Triple = -1;
-        const uint64_t bit = uint64_t(1) << card;
         if (d < 8) {
             k.Place = OnTable;
             s.Where[2] |= bit;
             k.Slot = int16_t(tableCount++);
         } else if (d < 28) {
-            const int p = d < 18 ? 1 : 0;
-            k.Place = int16_t(p);
-            s.Where[size_t(p)] |= bit;
-            if (handCount[size_t(p)] < HandPlaces) {
-                s.Boards[size_t(p)].Hand[size_t(handCount[size_t(p)]++)] = int16_t(card);
-                s.Boards[size_t(p)].HandSet |= uint64_t(1) << card;
+            const int pl = d < 18 ? 1 : 0;
+            k.Place = int16_t(pl);
+            s.Where[size_t(pl)] |= bit;
+            if (handCount[size_t(pl)] < HandPlaces) {
+                s.Boards[size_t(pl)].Hand[size_t(handCount[size_t(pl)]++)] = int16_t(value);
+                s.Boards[size_t(pl)].HandSet |= bit;
             }
         } else {
-            s.Round.Deck[size_t(s.Round.DeckEnd++)] = int8_t(card);
+            s.Round.Deck[size_t(s.Round.DeckEnd++)] = int8_t(value);
         }
         k.X = float(place::DeckX - d / 2);
         k.Y = float(place::DeckY - d / 2);
-        CardPicture& pic = s.View.Pictures[size_t(card)];
+        CardPicture& pic = s.View.Pictures[size_t(value)];
         pic.Visible = true;
         pic.Face = false;
-        if (recording()) record(act::CardPlace{int16_t(card), int16_t(k.X), int16_t(k.Y), true});
+        if (recording()) record(act::CardPlace{int16_t(value), int16_t(k.X), int16_t(k.Y), true});
     }
     Pause(timing::DealSettle);
 }
