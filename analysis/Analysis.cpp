@@ -316,6 +316,7 @@ bool runRound(std::vector<Job>& jobs, const std::vector<std::vector<int>>& want,
             long long count = 0;
             for (int k = unit.from; k < unit.to; ++k) {
                 ReplaySession dealt = job.base;
+                dealt.setRulesOnly(true); // the playouts are never shown
                 Rng dealRng(MixSeed(options.seed, job.key, uint64_t(k), 1));
                 Determinize(dealt, job.viewer, job.keepDeck, dealRng);
                 const uint64_t playSeed = MixSeed(options.seed, job.key, uint64_t(k), 2);
@@ -484,6 +485,7 @@ Estimate PositionValue(const ReplaySession& at, int viewer, const AnalysisOption
     std::vector<double> values(static_cast<size_t>(samples));
     for (int k = 0; k < samples; ++k) {
         ReplaySession dealt = at;
+        dealt.setRulesOnly(true);
         Rng dealRng(MixSeed(options.seed, ~0ull, uint64_t(k), 1));
         if (!at.settled()) Determinize(dealt, viewer, 0, dealRng);
         Rng rng(MixSeed(options.seed, ~0ull, uint64_t(k), 2));
@@ -499,6 +501,7 @@ HandAnalysis AnalyseHand(const GameRecord& record, const AnalysisOptions& option
     out.samples = std::max(1, options.samples);
     out.seed = options.seed;
     ReplaySession session;
+    session.setRulesOnly(true);
     session.load(record);
     out.pointValue = session.state().Round.PointValueNumber;
     std::vector<Job> jobs;

@@ -52,6 +52,7 @@ int bench(const QStringList& args) {
     }
 
     ReplaySession session;
+    session.setRulesOnly(true);
     std::vector<uint8_t> sounds;
     session.setSoundLog(&sounds);
     sounds.reserve(1024);

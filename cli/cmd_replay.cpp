@@ -55,6 +55,7 @@ int replayFile(const QStringList& args) {
     if (!ReadRecordArgument(args, fileAt, record)) return 2;
     // The hand after its first N moves (all of them without --moves).
     ReplaySession session;
+    session.setRulesOnly(true); // the JSON holds no places on the board
     std::vector<uint8_t> sounds;
     session.setSoundLog(&sounds);
     session.load(record);

@@ -360,6 +360,7 @@ bool RecordGenerator::playHand(GeneratedHand& out, int bonusCards) {
     hand.makeOptions();
     hand.chooseStyle();
 
+    hand.session.setRulesOnly(true); // a made-up hand is written, never shown
     hand.session.load(out.record);
     for (int guard = 0; guard < 80 && !hand.session.settled(); ++guard) {
         // Both hands played out without a settlement: never kept.

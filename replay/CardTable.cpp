@@ -136,6 +136,7 @@ void Replay::LoadDeal(QStringView whatoo) {
         } else {
             s.Round.Deck[size_t(s.Round.DeckEnd++)] = int8_t(value);
         }
+        if (boardless()) continue;
         k.X = float(place::DeckX - d / 2);
         k.Y = float(place::DeckY - d / 2);
         CardPicture& pic = s.View.Pictures[size_t(value)];
@@ -151,15 +152,18 @@ void Replay::LayoutHand(int player) {
     b.Hand.fill(-1);
     b.HandSet = 0;
     int n = 0;
+    const bool place = !boardless();
     for (uint64_t bits = s.Where[size_t(player)] & limitMask(); bits && n < HandPlaces; bits &= bits - 1) {
         const int c = std::countr_zero(bits);
-        CardState& k = s.Cards[size_t(c)];
-        const Point16 pos = b.HandPos[size_t(n)];
-        k.X = pos.x;
-        k.Y = pos.y;
+        if (place) {
+            CardState& k = s.Cards[size_t(c)];
+            const Point16 pos = b.HandPos[size_t(n)];
+            k.X = pos.x;
+            k.Y = pos.y;
+            PlaceCard(c, pos.x, pos.y);
+        }
         b.Hand[size_t(n++)] = int16_t(c);
         b.HandSet |= uint64_t(1) << c;
-        PlaceCard(c, pos.x, pos.y);
     }
     // The hand places hold the cards in number order, so the cards of a month follow each other:
     // a run of three is a month of which the hand holds three or four cards. Each month is one

@@ -77,7 +77,7 @@ void Replay::HideFlash() {
 }
 
 void Replay::ShowCardFace(int card) {
-    if (!ValidCard(card)) return;
+    if (!ValidCard(card) || boardless()) return;
     CardPicture& pic = s.View.Pictures[size_t(card)];
     pic.Visible = true;
     pic.Face = true;
@@ -302,6 +302,10 @@ void Replay::DealTableCards(int half) {
         if (l >= b) {
             TableSlot& t = s.TableSlots[size_t(l)];
             t.Used = 1;
+            if (boardless()) {
+                ++l;
+                continue;
+            }
             k.X = t.X;
             k.Y = t.Y;
             CardPicture& pic = s.View.Pictures[size_t(c)];
@@ -318,6 +322,7 @@ void Replay::DealTableCards(int half) {
 }
 
 void Replay::DealHandCards(int half, int player) {
+    if (boardless()) return; // the cards are in their hands already; this only draws them
     const int b = half == 1 ? 0 : 5;
     PlayerBoard& board = s.Boards[size_t(player)];
     const int16_t w = player == 1 ? size::SmallCardW : size::CardW, h = player == 1 ? size::SmallCardH : size::CardH;
@@ -385,6 +390,7 @@ void Replay::SettleDealtTable() {
         prevMonth = k.Month;
         k.Slot = int16_t(slot);
         k.StackIndex = int16_t(stack);
+        if (boardless()) continue;
         k.X = float(s.TableSlots[size_t(slot)].X + place::StackDX * stack);
         k.Y = float(s.TableSlots[size_t(slot)].Y + place::StackDY * stack);
         PlaceCard(c, int(k.X), int(k.Y));

@@ -35,6 +35,17 @@ void Replay::fileColumn(int player, int kind, int movedCard) {
     // Without a board to redraw, the cards already lying in place need not be visited: after a
     // card was added, all but the last row are where they were, unless the column was packed.
     const uint8_t staleBit = uint8_t(1u << kind);
+    if (boardless()) {
+        // Only what is heard and counted: the card filed (it flies there), the pi count's label
+        // gone with the column's last card.
+        if (movedCard >= 0 && (b.CapturedSet[size_t(kind)] >> movedCard & 1)) Sound_Play(Snd::TUCK, false, QChar(), 0);
+        if (kind == KindPi && n == 0) {
+            PlayerLabels& l = s.View.Labels[size_t(player)];
+            l.PiValue = 0;
+            l.PiVisible = false;
+        }
+        return;
+    }
     const bool all = recording() || movedCard < 0 || (b.PileStale & staleBit);
     if (!all && n > 0 && b.Captured[size_t(n - 1)][size_t(kind)] == movedCard) {
         // Only the new last card moves.

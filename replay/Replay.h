@@ -49,6 +49,9 @@ public:
     // Optional outputs: the timeline, and the slots of the sounds played.
     Timeline* timeline = nullptr;
     std::vector<uint8_t>* soundLog = nullptr;
+    // The board's bookkeeping is left undone (ReplaySession::setRulesOnly), unless a timeline is
+    // written.
+    bool rulesOnly = false;
 
     // Card table and queries.
     void InitCardTable();
@@ -134,7 +137,7 @@ public:
     }
     void Pause(double seconds);
     void MoveCard(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash) {
-        if (!ValidCard(card)) return;
+        if (!ValidCard(card) || boardless()) return;
         if (timeline) recordMove(card, fromX, fromY, toX, toY, faceUp, w, h, flash);
         CardPicture& pic = s.View.Pictures[size_t(card)];
         pic.Visible = true;
@@ -164,6 +167,8 @@ public:
 
 private:
     bool recording() const { return timeline != nullptr; }
+    // Whether the cards' places on the board, their pictures and the piles' layout are skipped.
+    bool boardless() const { return rulesOnly && !timeline; }
     void record(Action a) { timeline->add(std::move(a)); }
     void recordPlace(int card, int x, int y);
     void recordSound(int slot, bool wait, bool voice, double seconds);

@@ -65,6 +65,14 @@ public:
     void clearTimeline() { timeline_.clear(); }
     // The slots of the sounds played by moves (not by the deal) go to `log` when given.
     void setSoundLog(std::vector<uint8_t>* log) { sounds_ = log; }
+    // For callers that read only what the rules decide (scores, money, sounds, each card's place,
+    // the hands and piles): the board's own bookkeeping (where each card would be drawn, its
+    // picture's face and size, the piles' layout) is left undone, which makes a headless pass
+    // over many records faster. Off at first; a session that writes its timeline keeps it all.
+    // A board never shows such a session. Set it before load() (turned on later, the board's
+    // bookkeeping simply stops where it is).
+    void setRulesOnly(bool on) { r_.rulesOnly = on; }
+    bool rulesOnly() const { return r_.rulesOnly; }
 
     // The rules themselves, for tests that set up a position by hand.
     Replay& engine() { return r_; }

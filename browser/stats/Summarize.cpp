@@ -29,6 +29,7 @@ HandSummary SummarizeRecord(const GameRecord& record, qint64 nums) {
     out.version = SummaryCache::Version;
 
     ReplaySession session;
+    session.setRulesOnly(true);
     session.load(record);
     std::array<uint32_t, 2> events{};
     while (!session.settled()) {

@@ -50,15 +50,18 @@ QString brokenInvariant(const HandState& s) {
 }
 
 // Two states that must be alike in everything the board and the result show.
-QString difference(const HandState& a, const HandState& b) {
+// The first difference between two states, or nothing; without `board`, where the cards would
+// be drawn and how (positions, faces, sizes, the pi label's place) is not compared.
+QString difference(const HandState& a, const HandState& b, bool board = true) {
     for (int c = 0; c < CardCount; ++c) {
         const CardState &x = a.Cards[size_t(c)], &y = b.Cards[size_t(c)];
         if (x.Place != y.Place || x.Slot != y.Slot || x.StackIndex != y.StackIndex || x.Triple != y.Triple || x.Kind != y.Kind)
             return QStringLiteral("card %1").arg(c);
-        if (x.X != y.X || x.Y != y.Y) return QStringLiteral("position of card %1").arg(c);
         const CardPicture &p = a.View.Pictures[size_t(c)], &q = b.View.Pictures[size_t(c)];
-        if (p.Visible != q.Visible || p.Face != q.Face || p.W != q.W || p.Tag != q.Tag || p.PpeokMark != q.PpeokMark)
-            return QStringLiteral("picture of card %1").arg(c);
+        if (p.Tag != q.Tag || p.PpeokMark != q.PpeokMark) return QStringLiteral("mark of card %1").arg(c);
+        if (!board) continue;
+        if (x.X != y.X || x.Y != y.Y) return QStringLiteral("position of card %1").arg(c);
+        if (p.Visible != q.Visible || p.Face != q.Face || p.W != q.W) return QStringLiteral("picture of card %1").arg(c);
     }
     for (int p = 0; p < 2; ++p) {
         const PlayerState &x = a.Players[size_t(p)], &y = b.Players[size_t(p)];
@@ -70,10 +73,12 @@ QString difference(const HandState& a, const HandState& b) {
             x.AnimalDouble != y.AnimalDouble || x.GoScore != y.GoScore || x.GodoriSaid != y.GodoriSaid ||
             x.HongdanSaid != y.HongdanSaid || x.ChungdanSaid != y.ChungdanSaid || x.ChodanSaid != y.ChodanSaid)
             return QStringLiteral("counts of player %1").arg(p);
-        if (a.Boards[size_t(p)].Captured != b.Boards[size_t(p)].Captured || a.Boards[size_t(p)].Hand != b.Boards[size_t(p)].Hand)
+        if (a.Boards[size_t(p)].Captured != b.Boards[size_t(p)].Captured || a.Boards[size_t(p)].Hand != b.Boards[size_t(p)].Hand ||
+            a.Boards[size_t(p)].HandSet != b.Boards[size_t(p)].HandSet)
             return QStringLiteral("board of player %1").arg(p);
         const PlayerLabels &l = a.View.Labels[size_t(p)], &m = b.View.Labels[size_t(p)];
-        if (l.Points != m.Points || l.PiValue != m.PiValue || l.PiVisible != m.PiVisible || l.PiX != m.PiX || l.Go != m.Go)
+        if (l.Points != m.Points || l.PiValue != m.PiValue || l.PiVisible != m.PiVisible || l.Go != m.Go ||
+            l.Ppeok != m.Ppeok || l.Shake != m.Shake || (board && l.PiX != m.PiX))
             return QStringLiteral("labels of player %1").arg(p);
     }
     for (int i = 0; i < SlotCount; ++i)
@@ -82,6 +87,8 @@ QString difference(const HandState& a, const HandState& b) {
         return QStringLiteral("settlement");
     if (ResultBodyText(a) != ResultBodyText(b) || ResultTitleText(a) != ResultTitleText(b)) return QStringLiteral("result texts");
     if (a.View.BombTag != b.View.BombTag) return QStringLiteral("bomb cards");
+    if (a.Where != b.Where || a.Round.DeckTop != b.Round.DeckTop || a.Winner != b.Winner || a.ResultItems != b.ResultItems)
+        return QStringLiteral("places, deck or winner");
     return QString();
 }
 
@@ -106,6 +113,7 @@ private slots:
     void nonsense();
     void plausibleHands();
     void timelineChangesNothing();
+    void rulesOnlyDecidesAlike();
     void stepsFollowTheStream();
     void cloneGoesOnAlike();
 };
@@ -151,9 +159,11 @@ void TstReplay::nonsense() {
     rec.options = QStringLiteral("MI*99^JD*x^ED*^");
     rec.P1 = players.isEmpty() ? QStringLiteral("a^b^M^1^1^1^1^") : players;
     rec.P2 = players;
-    for (bool withTimeline : {false, true}) {
+    for (int mode = 0; mode < 3; ++mode) {
+        const bool withTimeline = mode == 1;
         ReplaySession session;
         session.setRecording(withTimeline);
+        session.setRulesOnly(mode == 2);
         std::vector<uint8_t> sounds;
         session.setSoundLog(&sounds);
         playAll(session, rec);
@@ -224,6 +234,46 @@ void TstReplay::timelineChangesNothing() {
         QVERIFY(fromTimeline.size() >= b.size());
         QVERIFY(std::equal(b.begin(), b.end(), fromTimeline.end() - qsizetype(b.size())));
     }
+}
+
+// A session that leaves the board's bookkeeping undone decides everything alike, move by move:
+// the places, hands, piles, counts, labels, settlement and sounds; also after a seek back.
+void TstReplay::rulesOnlyDecidesAlike() {
+    QRandomGenerator rng(19);
+    QList<GameRecord> records;
+    for (int i = 0; i < 100; ++i) records.append(MakeRandomRecord(rng));
+    RecordGenerator generator(23);
+    for (int i = 0; i < 300; ++i) records.append(generator.next().record);
+    for (int i = 0; i < records.size(); ++i) {
+        const GameRecord& rec = records[i];
+        ReplaySession full, rules;
+        rules.setRulesOnly(true);
+        std::vector<uint8_t> a, b;
+        full.setSoundLog(&a);
+        rules.setSoundLog(&b);
+        full.load(rec);
+        rules.load(rec);
+        for (int move = 0;; ++move) {
+            const QString diff = difference(full.state(), rules.state(), false);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, after %2 moves: %3").arg(i).arg(move).arg(diff)));
+            const bool more = full.next();
+            QCOMPARE(rules.next(), more);
+            if (!more) break;
+        }
+        QVERIFY2(a == b, qPrintable(QStringLiteral("sounds of record %1").arg(i)));
+        QVERIFY(brokenInvariant(rules.state()).isEmpty());
+        const int half = full.movesPerformed() / 2;
+        full.seek(half);
+        rules.seek(half);
+        QVERIFY2(difference(full.state(), rules.state(), false).isEmpty(), qPrintable(QStringLiteral("record %1 after a seek").arg(i)));
+    }
+    // A session that writes its timeline keeps the board's bookkeeping, whatever it is told.
+    ReplaySession drawn, plain;
+    drawn.setRulesOnly(true);
+    drawn.setRecording(true);
+    drawn.load(records.first());
+    plain.load(records.first());
+    QVERIFY(difference(drawn.state(), plain.state()).isEmpty());
 }
 
 void TstReplay::stepsFollowTheStream() {
