@@ -116,10 +116,12 @@ QStringView trimSpaces(QStringView s) {
 // A field's text: every CR LF pair dropped (pairs taken from the left, as a search for them
 // finds them) and, with `slashes`, every "/" written as "*" (the game writes either in the moves
 // and the options). The rare characters are looked for first, so a plain field is one copy.
-QString fieldText(QStringView piece, bool slashes) {
+// `rare` says whether the whole text holds a "/" (bit 0) or a CR (bit 1) at all: mostly it holds
+// neither, and then no field is searched for them.
+QString fieldText(QStringView piece, bool slashes, unsigned rare) {
     QString out = piece.toString();
-    if (slashes && out.contains(QLatin1Char('/'))) out.replace(QLatin1Char('/'), QLatin1Char('*'));
-    if (out.contains(QLatin1Char('\r'))) out.remove(QStringLiteral("\r\n"));
+    if (slashes && (rare & 1) && out.contains(QLatin1Char('/'))) out.replace(QLatin1Char('/'), QLatin1Char('*'));
+    if ((rare & 2) && out.contains(QLatin1Char('\r'))) out.remove(QStringLiteral("\r\n"));
     return out;
 }
 
@@ -198,13 +200,14 @@ bool ReadRecordBytes(const QByteArray& bytes, GameRecord& out, QString* why) {
 
     // Every field whose piece is missing is empty: nothing of an earlier record survives.
     GameRecord r;
-    r.wtime = fieldText(pieces[0], false);
-    r.P1 = fieldText(pieces[1], false);
-    r.P2 = fieldText(pieces[2], false);
-    r.whatoo = fieldText(pieces[3], false);
-    r.runs = fieldText(pieces[4], true);
+    const unsigned rare = (text.contains(QLatin1Char('/')) ? 1u : 0u) | (text.contains(QLatin1Char('\r')) ? 2u : 0u);
+    r.wtime = fieldText(pieces[0], false, rare);
+    r.P1 = fieldText(pieces[1], false, rare);
+    r.P2 = fieldText(pieces[2], false, rare);
+    r.whatoo = fieldText(pieces[3], false, rare);
+    r.runs = fieldText(pieces[4], true, rare);
     r.cont = trimSpaces(pieces[5]).toString();
-    r.options = fieldText(pieces[6], true);
+    r.options = fieldText(pieces[6], true, rare);
     r.id = pieces[7].toString();
     r.gos = pieces[8].toString();
     r.tags = pieces[9].toString();

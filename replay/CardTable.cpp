@@ -98,23 +98,35 @@ void Replay::LoadDeal(QStringView whatoo) {
     const char16_t* const text = reinterpret_cast<const char16_t*>(whatoo.utf16());
     const char16_t* p = text;
     const char16_t* const end = text + whatoo.size();
+    const bool board = !boardless();
     for (int d = 0; d < total; ++d) {
         // A position is its digits up to the next "^"; anything else in it is read as a number
-        // would be, or leaves the position out.
-        const char16_t* const from = p;
-        unsigned card = 0;
-        bool plain = true;
-        for (; p < end && *p != u'^'; ++p) {
-            const unsigned digit = unsigned(*p) - u'0';
-            if (digit <= 9 && card < 1000) card = card * 10 + digit;
-            else plain = false;
+        // would be, or leaves the position out. Mostly it is one or two digits.
+        int value;
+        const bool three = end - p >= 3;
+        const unsigned d0 = three ? unsigned(p[0]) - u'0' : 10u, d1 = three ? unsigned(p[1]) - u'0' : 10u;
+        if (d0 <= 9 && p[1] == u'^') {
+            value = int(d0);
+            p += 2;
+        } else if (d0 <= 9 && d1 <= 9 && p[2] == u'^') {
+            value = int(d0 * 10 + d1);
+            p += 3;
+        } else {
+            const char16_t* const from = p;
+            unsigned card = 0;
+            bool plain = true;
+            for (; p < end && *p != u'^'; ++p) {
+                const unsigned digit = unsigned(*p) - u'0';
+                if (digit <= 9 && card < 1000) card = card * 10 + digit;
+                else plain = false;
+            }
+            value = int(card);
+            if (!plain || p == from) {
+                value = -1;
+                ReadWhole(QStringView(from, p - from), value);
+            }
+            if (p < end) ++p;
         }
-        int value = int(card);
-        if (!plain || p == from) {
-            value = -1;
-            ReadWhole(QStringView(from, p - from), value);
-        }
-        if (p < end) ++p;
         // A position whose text is no card, or repeats a card dealt before, is left out.
         if (!ValidCard(value) || (dealt >> value & 1)) continue;
         const uint64_t bit = uint64_t(1) << value;
@@ -136,7 +148,7 @@ void Replay::LoadDeal(QStringView whatoo) {
         } else {
             s.Round.Deck[size_t(s.Round.DeckEnd++)] = int8_t(value);
         }
-        if (boardless()) continue;
+        if (!board) continue;
         k.X = float(place::DeckX - d / 2);
         k.Y = float(place::DeckY - d / 2);
         CardPicture& pic = s.View.Pictures[size_t(value)];

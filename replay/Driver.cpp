@@ -54,6 +54,10 @@ QStringView SoundName(Snd s) { return QStringView(SoundNameTexts[size_t(s)]); }
 
 int SoundSlotFor(Snd s, int v) { return SoundSlotCache.slot[size_t(s)][v]; }
 
+void Replay::soundInOtherVoice(Snd name, bool wait, QChar voice, double seconds) {
+    Sound_PlaySlot(ResolveSoundSlot(SoundName(name), QStringView(&voice, 1)), wait, true, seconds);
+}
+
 void Replay::recordSound(int slot, bool wait, bool voice, double seconds) {
     record(act::Sound{int16_t(slot), voice, wait ? seconds : 0});
 }

@@ -127,9 +127,10 @@ public:
 
     // Presentation: these change the pictures' state and append actions.
     void Sound_Play(Snd name, bool wait, QChar voice, double seconds) {
-        const int v = voice.isNull() ? 0 : voice == QLatin1Char('M') ? 1 : voice == QLatin1Char('F') ? 2 : 3;
-        const int slot = v < 3 ? SoundSlotFor(name, v) : ResolveSoundSlot(SoundName(name), QStringView(&voice, 1));
-        Sound_PlaySlot(slot, wait, v != 0, seconds);
+        const char16_t u = voice.unicode();
+        const int v = u == 0 ? 0 : u == u'M' ? 1 : u == u'F' ? 2 : 3;
+        if (v == 3) return soundInOtherVoice(name, wait, voice, seconds);
+        Sound_PlaySlot(SoundSlotFor(name, v), wait, v != 0, seconds);
     }
     void Sound_PlaySlot(int slot, bool wait, bool voice, double seconds) {
         if (soundLog) soundLog->push_back(uint8_t(slot));
@@ -172,6 +173,7 @@ private:
     void record(Action a) { timeline->add(std::move(a)); }
     void recordPlace(int card, int x, int y);
     void recordSound(int slot, bool wait, bool voice, double seconds);
+    void soundInOtherVoice(Snd name, bool wait, QChar voice, double seconds);
     void recordMove(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash);
     void hideCommonPanel();
 
