@@ -14,6 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int Comma = ',', Quote = '"', Cr = '\r', Lf = '\n', Space = ' ';
@@ -67,6 +71,24 @@ QString unscrambleItems(const QByteArray& bytes) {
                 const uint8_t* p = b + i;
                 const uint8_t* const end = b + n;
                 char16_t* w = reinterpret_cast<char16_t*>(o);
+#if defined(__SSE2__)
+                // Sixteen bytes at a time while none of them is a comma, a line end, 0, 1 or 0x80
+                // and up: each then shifts back by one.
+                while (end - p >= 16) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    // Bytes of 0x80 and up are negative as signed bytes, so "below 2" finds them too.
+                    const __m128i stop = _mm_or_si128(
+                        _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(2)), _mm_cmpeq_epi8(v, _mm_set1_epi8(Comma))),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(Cr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(Lf))));
+                    if (_mm_movemask_epi8(stop)) break;
+                    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8(1));
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(t, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(t, zero));
+                    w += 16;
+                    p += 16;
+                }
+#endif
                 // Eight bytes at a time while none of them is a comma, a line end, 0, 1 or 0x80 and
                 // up: each then shifts back by one.
                 while (std::endian::native == std::endian::little && end - p >= 8) {

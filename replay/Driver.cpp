@@ -75,6 +75,20 @@ void Replay::recordMove(int card, float fromX, float fromY, int toX, int toY, bo
                          int16_t(h), faceUp, flash});
 }
 
+void Replay::moveOnBoard(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash) {
+    if (timeline) recordMove(card, fromX, fromY, toX, toY, faceUp, w, h, flash);
+    CardPicture& pic = s.View.Pictures[size_t(card)];
+    pic.Visible = true;
+    // A move that goes nowhere draws nothing and changes neither size, face nor position.
+    if (fromX == float(toX) && fromY == float(toY)) return;
+    pic.W = int16_t(w);
+    pic.H = int16_t(h);
+    if (flash) s.View.FlashShown = true;
+    if (faceUp) pic.Face = true;
+    s.Cards[size_t(card)].X = float(toX);
+    s.Cards[size_t(card)].Y = float(toY);
+}
+
 void Replay::HideFlash() {
     s.View.FlashShown = false;
     if (recording()) record(act::FlashHide{});
@@ -168,8 +182,8 @@ void Replay::PrepareReplay(const GameRecord& record) {
     s.Runs = record.runs;
     s.MoveList.clear();
     {
+        // (The list keeps its room from the record before: a session replays many.)
         const QStringView runs(s.Runs);
-        s.MoveList.reserve(size_t(countCaret(runs) + 1));
         const char16_t* text = reinterpret_cast<const char16_t*>(runs.utf16());
         const qsizetype size = runs.size();
         qsizetype from = 0;

@@ -28,24 +28,26 @@ bool inColumn(const PlayerBoard& b, int kind, int card) { return b.CapturedSet[s
 } // namespace
 
 // Lays out one column of a player's pile: movedCard flies there, the others are set at once.
-void Replay::fileColumn(int player, int kind, int movedCard) {
+// Without the board's bookkeeping, only what is heard and counted: the card filed (it flies
+// there), the pi count's label gone with the column's last card.
+inline void Replay::fileColumn(int player, int kind, int movedCard) {
+    if (!boardless()) return layColumn(player, kind, movedCard);
+    const PlayerBoard& b = s.Boards[size_t(player)];
+    if (movedCard >= 0 && (b.CapturedSet[size_t(kind)] >> movedCard & 1)) Sound_Play(Snd::TUCK, false, QChar(), 0);
+    if (kind == KindPi && b.CapturedCount[size_t(kind)] == 0) {
+        PlayerLabels& l = s.View.Labels[size_t(player)];
+        l.PiValue = 0;
+        l.PiVisible = false;
+    }
+}
+
+void Replay::layColumn(int player, int kind, int movedCard) {
     PlayerBoard& b = s.Boards[size_t(player)];
     const Point16 base = b.PilePos[size_t(kind)];
     const int n = b.CapturedCount[size_t(kind)];
     // Without a board to redraw, the cards already lying in place need not be visited: after a
     // card was added, all but the last row are where they were, unless the column was packed.
     const uint8_t staleBit = uint8_t(1u << kind);
-    if (boardless()) {
-        // Only what is heard and counted: the card filed (it flies there), the pi count's label
-        // gone with the column's last card.
-        if (movedCard >= 0 && (b.CapturedSet[size_t(kind)] >> movedCard & 1)) Sound_Play(Snd::TUCK, false, QChar(), 0);
-        if (kind == KindPi && n == 0) {
-            PlayerLabels& l = s.View.Labels[size_t(player)];
-            l.PiValue = 0;
-            l.PiVisible = false;
-        }
-        return;
-    }
     const bool all = recording() || movedCard < 0 || (b.PileStale & staleBit);
     if (!all && n > 0 && b.Captured[size_t(n - 1)][size_t(kind)] == movedCard) {
         // Only the new last card moves.

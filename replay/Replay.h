@@ -138,18 +138,7 @@ public:
     }
     void Pause(double seconds);
     void MoveCard(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash) {
-        if (!ValidCard(card) || boardless()) return;
-        if (timeline) recordMove(card, fromX, fromY, toX, toY, faceUp, w, h, flash);
-        CardPicture& pic = s.View.Pictures[size_t(card)];
-        pic.Visible = true;
-        // A move that goes nowhere draws nothing and changes neither size, face nor position.
-        if (fromX == float(toX) && fromY == float(toY)) return;
-        pic.W = int16_t(w);
-        pic.H = int16_t(h);
-        if (flash) s.View.FlashShown = true;
-        if (faceUp) pic.Face = true;
-        s.Cards[size_t(card)].X = float(toX);
-        s.Cards[size_t(card)].Y = float(toY);
+        if (ValidCard(card) && !boardless()) moveOnBoard(card, fromX, fromY, toX, toY, faceUp, w, h, flash);
     }
     void HideFlash();
     void ShowCardFace(int card);
@@ -172,8 +161,11 @@ private:
     bool boardless() const { return rulesOnly && !timeline; }
     void record(Action a) { timeline->add(std::move(a)); }
     void recordPlace(int card, int x, int y);
-    void recordSound(int slot, bool wait, bool voice, double seconds);
-    void soundInOtherVoice(Snd name, bool wait, QChar voice, double seconds);
+    // (Kept out of the rules' inner loop: a headless pass never comes here, or rarely.)
+    [[gnu::noinline]] void recordSound(int slot, bool wait, bool voice, double seconds);
+    [[gnu::noinline]] void soundInOtherVoice(Snd name, bool wait, QChar voice, double seconds);
+    [[gnu::noinline]] void moveOnBoard(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h,
+                                       bool flash);
     void recordMove(int card, float fromX, float fromY, int toX, int toY, bool faceUp, int w, int h, bool flash);
     void hideCommonPanel();
 
@@ -195,6 +187,7 @@ private:
 
     // Piles and scores.
     void fileColumn(int player, int kind, int movedCard);
+    [[gnu::noinline]] void layColumn(int player, int kind, int movedCard);
     void announceSet(int player, Snd name, uint8_t& said);
     void drawScoreLabels(int player, int piValue);
     void showResult();
