@@ -89,31 +89,62 @@ QStringList RecordDb::schemaStatements() {
     };
 }
 
-QStringList RecordDb::dayCountStatements() {
+QStringList RecordDb::dayCountStatements(const QString& idType) {
     // One row per stored day with its number of rows, kept by triggers, so that every program
     // that writes the file keeps it right. A row without a day (ctime NULL) counts under
     // nulls = 1; the day keeps the type it was stored with, as a GROUP BY over the table would.
     // Plain statements only (no upsert): an older SQLite that writes the file must read them.
+    // Every write of a trigger is "OR IGNORE": a statement whose triggers cannot stop halfway on
+    // a constraint needs no journal of its own inside a transaction, which an import of many
+    // saves would otherwise write for every row (a NOT NULL column updated plainly is such a
+    // constraint, though n + 1 is never NULL).
+    // The same per owner and day (gdata_owner_days), for the date list of one owner's rows: the
+    // owner is the row's id, in a column of the id column's type, so that it compares as the id
+    // does; a row without an id belongs to no owner and is not counted. Keyed by the day first,
+    // so that the saves of one day change rows that lie together.
+    const QString day = QStringLiteral("nulls = (%1.ctime IS NULL) AND day IS ifnull(%1.ctime, '')");
+    const QString ownerDay = day + QStringLiteral(" AND owner = %1.id");
+    const QString oldDay = day.arg(QLatin1String("OLD")), newDay = day.arg(QLatin1String("NEW"));
+    const QString oldOwnerDay = ownerDay.arg(QLatin1String("OLD")), newOwnerDay = ownerDay.arg(QLatin1String("NEW"));
+    const QString takeDay = QStringLiteral("UPDATE OR IGNORE gdata_days SET n = n - 1 WHERE %1; "
+                                           "DELETE FROM gdata_days WHERE %1 AND n <= 0; ")
+                                .arg(oldDay);
+    const QString addDay = QStringLiteral("INSERT OR IGNORE INTO gdata_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), 0); "
+                                          "UPDATE OR IGNORE gdata_days SET n = n + 1 WHERE %1; ")
+                               .arg(newDay);
+    const QString takeOwner = QStringLiteral("UPDATE OR IGNORE gdata_owner_days SET n = n - 1 WHERE %1; "
+                                             "DELETE FROM gdata_owner_days WHERE %1 AND n <= 0; ")
+                                  .arg(oldOwnerDay);
+    const QString addOwner =
+        QStringLiteral("INSERT OR IGNORE INTO gdata_owner_days SELECT NEW.ctime IS NULL, ifnull(NEW.ctime, ''), NEW.id, 0 "
+                       "WHERE NEW.id IS NOT NULL; "
+                       "UPDATE OR IGNORE gdata_owner_days SET n = n + 1 WHERE %1; ")
+            .arg(newOwnerDay);
+    const QString owner = idType.isEmpty() ? QStringLiteral("owner") : QStringLiteral("owner ") + idType;
     return {
         QStringLiteral("CREATE TABLE gdata_days (nulls INTEGER NOT NULL, day, n INTEGER NOT NULL, "
                        "PRIMARY KEY (nulls, day))"),
-        QStringLiteral("CREATE TRIGGER gdata_days_insert AFTER INSERT ON gdata BEGIN "
-                       "INSERT OR IGNORE INTO gdata_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), 0); "
-                       "UPDATE gdata_days SET n = n + 1 "
-                       "WHERE nulls = (NEW.ctime IS NULL) AND day IS ifnull(NEW.ctime, ''); END"),
-        QStringLiteral("CREATE TRIGGER gdata_days_delete AFTER DELETE ON gdata BEGIN "
-                       "UPDATE gdata_days SET n = n - 1 "
-                       "WHERE nulls = (OLD.ctime IS NULL) AND day IS ifnull(OLD.ctime, ''); "
-                       "DELETE FROM gdata_days WHERE n <= 0; END"),
-        QStringLiteral("CREATE TRIGGER gdata_days_update AFTER UPDATE OF ctime ON gdata BEGIN "
-                       "UPDATE gdata_days SET n = n - 1 "
-                       "WHERE nulls = (OLD.ctime IS NULL) AND day IS ifnull(OLD.ctime, ''); "
-                       "INSERT OR IGNORE INTO gdata_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), 0); "
-                       "UPDATE gdata_days SET n = n + 1 "
-                       "WHERE nulls = (NEW.ctime IS NULL) AND day IS ifnull(NEW.ctime, ''); "
-                       "DELETE FROM gdata_days WHERE n <= 0; END"),
+        QStringLiteral("CREATE TRIGGER gdata_days_insert AFTER INSERT ON gdata BEGIN ") + addDay + QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER gdata_days_delete AFTER DELETE ON gdata BEGIN ") + takeDay + QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER gdata_days_update AFTER UPDATE OF ctime ON gdata BEGIN ") + addDay + takeDay +
+            QStringLiteral("END"),
         QStringLiteral("INSERT INTO gdata_days SELECT ctime IS NULL, ifnull(ctime, ''), count(*) FROM gdata "
                        "GROUP BY ctime"),
+        QStringLiteral("CREATE TABLE gdata_owner_days (nulls INTEGER NOT NULL, day, %1, n INTEGER NOT NULL, "
+                       "PRIMARY KEY (nulls, day, owner))")
+            .arg(owner),
+        // A save: one row looked up (made first when the owner has none on that day).
+        QStringLiteral("CREATE TRIGGER gdata_owner_days_insert AFTER INSERT ON gdata WHEN NEW.id IS NOT NULL BEGIN "
+                       "INSERT OR IGNORE INTO gdata_owner_days VALUES (NEW.ctime IS NULL, ifnull(NEW.ctime, ''), NEW.id, 0); "
+                       "UPDATE OR IGNORE gdata_owner_days SET n = n + 1 WHERE %1; END")
+            .arg(newOwnerDay),
+        QStringLiteral("CREATE TRIGGER gdata_owner_days_delete AFTER DELETE ON gdata WHEN OLD.id IS NOT NULL BEGIN ") +
+            takeOwner + QStringLiteral("END"),
+        QStringLiteral("CREATE TRIGGER gdata_owner_days_update AFTER UPDATE OF ctime, id ON gdata BEGIN ") + addOwner +
+            takeOwner + QStringLiteral("END"),
+        // Sorted by the key, the rows go in at the end of the table one after another.
+        QStringLiteral("INSERT INTO gdata_owner_days SELECT ctime IS NULL, ifnull(ctime, ''), id, count(*) FROM gdata "
+                       "WHERE id IS NOT NULL GROUP BY ctime, id ORDER BY 1, 2, 3"),
     };
 }
 
@@ -208,27 +239,38 @@ void RecordDb::keepDayCounts() {
         probe.finish();
         return n;
     };
-    constexpr const char* Ours = "'gdata_days', 'gdata_days_insert', 'gdata_days_delete', 'gdata_days_update'";
+    static constexpr const char* Triggers[] = {"gdata_days_insert",       "gdata_days_delete",
+                                               "gdata_days_update",       "gdata_owner_days_insert",
+                                               "gdata_owner_days_delete", "gdata_owner_days_update"};
+    static constexpr const char* Tables[] = {"gdata_days", "gdata_owner_days"};
+    constexpr const char* Ours = "'gdata_days', 'gdata_days_insert', 'gdata_days_delete', 'gdata_days_update', "
+                                 "'gdata_owner_days', 'gdata_owner_days_insert', 'gdata_owner_days_delete', "
+                                 "'gdata_owner_days_update'";
+    constexpr qint64 All = std::size(Triggers) + std::size(Tables);
     // Asked without waiting: a file another program holds is read by scanning the table this time.
     probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     qint64 have = objects(Ours);
-    if (have != 4 && have >= 0 && !readOnly_ && objects("'gdata'") == 1 && exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (have != All && have >= 0 && !readOnly_ && objects("'gdata'") == 1 && exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         // Made (or made again, when a part is missing) under the write lock, in one transaction.
         bool ok = true;
-        for (const char* name : {"gdata_days_insert", "gdata_days_delete", "gdata_days_update"})
+        QString idType;
+        for (const Column& c : columnsOf(QString::fromLatin1(Table), &ok))
+            if (c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) idType = c.type;
+        for (const char* name : Triggers)
             ok = ok && exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name)));
-        ok = ok && exec(QStringLiteral("DROP TABLE IF EXISTS gdata_days"));
-        for (const QString& sql : dayCountStatements())
+        for (const char* name : Tables)
+            ok = ok && exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(name)));
+        for (const QString& sql : dayCountStatements(idType))
             ok = ok && exec(sql);
         if (ok && exec(QStringLiteral("COMMIT"))) {
-            have = 4;
+            have = All;
         } else {
             exec(QStringLiteral("ROLLBACK"));
             have = -1;
         }
     }
     probe.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(BusyTimeoutMs));
-    dayTable_ = have == 4;
+    dayTable_ = have == All;
     error_.clear();
 }
 
@@ -257,8 +299,12 @@ QSqlQuery* RecordDb::prepared(Statement s) const {
                         : QStringLiteral("SELECT ctime, count(nums) FROM gdata GROUP BY ctime ORDER BY ctime DESC");
         break;
     case DaysOwner:
-        sql = QStringLiteral(
-            "SELECT ctime, count(nums) FROM gdata WHERE id = ? GROUP BY ctime ORDER BY ctime DESC");
+        // The owner's count of each stored day, looked up day by day: as many lookups as days.
+        sql = dayTable_ ? QStringLiteral("SELECT o.day, o.n FROM gdata_days d CROSS JOIN gdata_owner_days o "
+                                         "WHERE o.nulls = d.nulls AND o.day = d.day AND o.owner = ? "
+                                         "ORDER BY d.nulls, d.day DESC")
+                        : QStringLiteral(
+                              "SELECT ctime, count(nums) FROM gdata WHERE id = ? GROUP BY ctime ORDER BY ctime DESC");
         break;
     case DayAll:
         sql = rowSelect("WHERE ctime = ? ORDER BY nums DESC");
@@ -894,22 +940,45 @@ bool RecordDb::beginBatch() {
         error_ = QStringLiteral("%1: the file is read-only").arg(file_);
         return false;
     }
+    setBatchCache(true);
     batch_ = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!batch_) setBatchCache(false);
     return batch_;
 }
 
 bool RecordDb::commitBatch() {
     if (!batch_) return false;
     batch_ = false;
-    if (exec(QStringLiteral("COMMIT"))) return true;
-    const QString why = error_;
-    exec(QStringLiteral("ROLLBACK"));
-    error_ = why;
-    return false;
+    const bool done = exec(QStringLiteral("COMMIT"));
+    if (!done) {
+        const QString why = error_;
+        exec(QStringLiteral("ROLLBACK"));
+        error_ = why;
+    }
+    setBatchCache(false);
+    return done;
 }
 
 void RecordDb::rollbackBatch() {
     if (!batch_) return;
     batch_ = false;
     exec(QStringLiteral("ROLLBACK"));
+    setBatchCache(false);
+}
+
+void RecordDb::setBatchCache(bool on) {
+    // A batch adds rows all over the indexes and the per-day counts: in the default page cache
+    // (2 MB) the pages it changes are written out and read back again many times before the
+    // commit. The connection's own setting; the file is not changed by it.
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (on) {
+        cacheSize_.reset();
+        if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next()) cacheSize_ = q.value(0).toLongLong();
+        q.finish();
+        q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(BatchCacheKiB));
+    } else if (cacheSize_) {
+        q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(*cacheSize_));
+        cacheSize_.reset();
+    }
 }

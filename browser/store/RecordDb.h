@@ -140,19 +140,22 @@ class RecordDb {
 
     // One write transaction around many saves (an import): the write lock is taken at once.
     // Saves inside it do not commit by themselves. Commit returns false (and rolls back) when the
-    // changes could not be stored.
+    // changes could not be stored. While it lasts the connection keeps up to BatchCacheKiB of
+    // the file's pages in memory.
     bool beginBatch();
     bool commitBatch();
     void rollbackBatch();
     bool inBatch() const { return batch_; }
+    static constexpr int BatchCacheKiB = 16384;
 
     // The statements that make the table and its indexes in a new database.
     static QStringList schemaStatements();
-    // The statements that make the table of per-day counts (gdata_days) and the triggers that
-    // keep it, and fill it from `gdata`. `gdata` itself is not altered.
-    static QStringList dayCountStatements();
-    // Whether the date list is read from the per-day counts (false: by scanning the table, as in
-    // a read-only file that has none).
+    // The statements that make the tables of per-day counts (gdata_days: all rows;
+    // gdata_owner_days: each owner's rows, by the id column, whose declared type is `idType`)
+    // and the triggers that keep them, and fill them from `gdata`. `gdata` itself is not altered.
+    static QStringList dayCountStatements(const QString& idType = QStringLiteral("TEXT"));
+    // Whether both date lists are read from the per-day counts (false: by scanning the table, as
+    // in a read-only file that has none).
     bool hasDayCounts() const { return dayTable_; }
 
     // Messages of the commands that use the database, as the user sees them.
@@ -198,6 +201,7 @@ class RecordDb {
     bool hasTrash(bool* ok) const;
     bool ensureTrash(const QList<Column>& columns);
     bool beginWrite(bool& own);
+    void setBatchCache(bool on);
     qint64 endWrite(bool own, qint64 result);
 
     QString file_;
@@ -206,6 +210,7 @@ class RecordDb {
     bool readOnly_ = false;
     bool dayTable_ = false;
     bool batch_ = false;
+    std::optional<qint64> cacheSize_; // the page cache's size before the batch
     mutable QString error_;
     mutable std::array<std::optional<QSqlQuery>, StatementCount> queries_;
 };

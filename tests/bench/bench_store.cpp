@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
         QList<DayCount> days;
         std::printf("  the date list %s\n", db.hasDayCounts() ? "is read from the per-day counts" : "scans the table");
         print("date list (all records)", measure(repeat, [&] { days = db.dayCounts(); }), 10);
-        print("date list (own records only)", measure(repeat, [&] { db.dayCounts(MyId); }), 20);
+        print("date list (own records only)", measure(repeat, [&] { db.dayCounts(MyId); }), 10);
         const auto largest = std::max_element(
             days.begin(), days.end(), [](const DayCount& a, const DayCount& b) { return a.count < b.count; });
         if (largest == days.end()) return 1;
@@ -130,6 +131,22 @@ int main(int argc, char** argv) {
                   if (n != largest->count) std::printf("  !! paged %lld rows\n", (long long)n);
               }), 30);
         print("one record by number", measure(repeat, [&] { db.record(records / 2); }), 30);
+    }
+
+    // A file of an older viewer, without the owners' counts: the first opening makes them.
+    {
+        {
+            RecordDb db(big);
+            QSqlQuery q(QSqlDatabase::database(db.connectionName()));
+            for (const char* sql : {"DROP TRIGGER gdata_owner_days_insert", "DROP TRIGGER gdata_owner_days_delete",
+                                    "DROP TRIGGER gdata_owner_days_update", "DROP TABLE gdata_owner_days"})
+                q.exec(QLatin1String(sql));
+        }
+        QElapsedTimer t;
+        t.start();
+        RecordDb db(big);
+        std::printf("%-44s %8.2f ms  (%s)\n", "opening it without the owners' counts", t.nsecsElapsed() / 1e6,
+                    db.hasDayCounts() ? "made" : "not made");
     }
 
     // Import: record files generated first (not timed), then zivi-cli import into a new database

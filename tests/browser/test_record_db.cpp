@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -112,6 +113,33 @@ QString numsOf(const QList<StoredRecord>& rows) {
     for (const StoredRecord& r : rows)
         out << QString::number(r.nums);
     return out.join(QLatin1Char(','));
+}
+
+// A date list as text: "day:count,..." in its order.
+QString daysText(const QList<DayCount>& days) {
+    QStringList out;
+    for (const DayCount& d : days) out << d.day + QLatin1Char(':') + QString::number(d.count);
+    return out.join(QLatin1Char(','));
+}
+
+// Each owner's date list as `db` gives it, against a count over the table, for every id the table
+// holds and a few it may not: the first owner whose lists differ, or empty text.
+QString ownerListsDiffer(const RecordDb& db, const RawDb& raw) {
+    // Every id as text, as the list asks for it.
+    QStringList owners =
+        raw.column(QStringLiteral("SELECT DISTINCT quote(CAST(id AS TEXT)) FROM gdata WHERE id IS NOT NULL"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const char* id : {"'tv0001'", "'tv5555'", "''", "'x'", "'nobody'"})
+        if (!owners.contains(QLatin1String(id))) owners << QLatin1String(id);
+    for (const QString& quoted : owners) {
+        const QString id = quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        const QString scan = raw.column(
+            QStringLiteral("SELECT ifnull(ctime, '') || ':' || count(*) FROM gdata WHERE id = %1 GROUP BY ctime ORDER BY ctime DESC")
+                .arg(quoted));
+        const QString listed = daysText(db.dayCounts(id));
+        if (listed != scan) return QStringLiteral("owner %1: listed %2, counted %3").arg(quoted, listed, scan);
+    }
+    return QString();
 }
 
 } // namespace
@@ -319,6 +347,8 @@ class TestRecordDb : public QObject {
         for (const Step& step : steps) {
             QVERIFY2(step.run(), step.what);
             QCOMPARE(listed(db), raw.column(scan));
+            const QString differ = ownerListsDiffer(db, raw);
+            QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(step.what), differ)));
         }
         QVERIFY(listed(db).endsWith(QLatin1String(",:1,:1"))); // the empty day, then the rows without one
 
@@ -330,6 +360,7 @@ class TestRecordDb : public QObject {
             RecordDb again(path);
             QVERIFY(again.hasDayCounts());
             QCOMPARE(listed(again), raw.column(scan));
+            QCOMPARE(ownerListsDiffer(again, raw), QString());
         }
         QVERIFY(raw.exec(QStringLiteral("DROP TABLE gdata_days")));
         QFile::setPermissions(path, QFileDevice::ReadOwner);
@@ -338,8 +369,153 @@ class TestRecordDb : public QObject {
             QVERIFY(readOnly.isReadOnly());
             QVERIFY(!readOnly.hasDayCounts());
             QCOMPARE(listed(readOnly), raw.column(scan));
+            QCOMPARE(ownerListsDiffer(readOnly, raw), QString());
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // One owner's date list is read from the per-owner counts, which the triggers keep equal to a
+    // count over the table whatever another program writes: each case is a few statements of its
+    // own on the fixture's file.
+    void ownerDayCounts_data() {
+        QTest::addColumn<QStringList>("statements");
+        const auto row = [](const char* name, std::initializer_list<const char*> sql) {
+            QStringList list;
+            for (const char* s : sql) list << QLatin1String(s);
+            QTest::newRow(name) << list;
+        };
+        row("inserts on a day and a new day", {"INSERT INTO gdata (id, ctime) VALUES ('tv0001', '2026-03-01'), "
+                                               "('tv0001', '2026-03-05'), ('tv5555', '2026-03-05'), ('new', '2026-03-05')"});
+        row("delete one of an owner's two rows", {"DELETE FROM gdata WHERE nums = 1"});
+        row("delete an owner's last row of a day", {"DELETE FROM gdata WHERE nums = 4"});
+        row("delete a day's last row", {"DELETE FROM gdata WHERE ctime = '2026-03-03' AND nums <> 9",
+                                        "DELETE FROM gdata WHERE nums = 9"});
+        row("delete everything", {"DELETE FROM gdata"});
+        row("ctime changed", {"UPDATE gdata SET ctime = '2026-03-02' WHERE nums IN (1, 7)"});
+        row("ctime changed to its own day", {"UPDATE gdata SET ctime = ctime WHERE nums = 4"});
+        row("ctime to NULL and back", {"UPDATE gdata SET ctime = NULL WHERE nums IN (3, 4)",
+                                       "UPDATE gdata SET ctime = '2026-03-09' WHERE nums = 3"});
+        row("id changed", {"UPDATE gdata SET id = 'tv5555' WHERE nums = 1", "UPDATE gdata SET id = '' WHERE nums = 9"});
+        row("id to NULL and from NULL", {"UPDATE gdata SET id = NULL WHERE nums = 6", "UPDATE gdata SET id = 'tv0001' WHERE nums = 8"});
+        row("id and ctime at once", {"UPDATE gdata SET id = 'tv5555', ctime = '2026-03-04' WHERE id = 'tv0001'"});
+        row("rows without a day", {"INSERT INTO gdata (id, ctime) VALUES ('tv0001', NULL), ('tv0001', NULL), ('tv5555', NULL)",
+                                   "DELETE FROM gdata WHERE ctime IS NULL AND id = 'tv5555'"});
+        row("rows without an id", {"INSERT INTO gdata (id, ctime) VALUES (NULL, '2026-03-01'), (NULL, NULL)",
+                                   "DELETE FROM gdata WHERE nums = 8"});
+        row("an empty day and a number", {"INSERT INTO gdata (id, ctime) VALUES ('tv0001', ''), ('tv0001', 20260310), "
+                                          "('tv0001', NULL)",
+                                          "UPDATE gdata SET ctime = 20260310 WHERE nums = 1"});
+        row("a memo written", {"UPDATE gdata SET memo = 'm', myurl = 'u' WHERE nums = 1"});
+    }
+    void ownerDayCounts() {
+        QFETCH(QStringList, statements);
+        const QString path = fixture();
+        QVERIFY(!path.isEmpty());
+        RecordDb db(path);
+        QVERIFY(db.hasDayCounts());
+        RawDb raw(path);
+        QCOMPARE(daysText(db.dayCounts(Me)), QStringLiteral("2026-03-03:1,2026-03-02:1,2026-03-01:2"));
+        for (const QString& sql : statements) {
+            QVERIFY2(raw.exec(sql), qPrintable(sql));
+            const QString differ = ownerListsDiffer(db, raw);
+            QVERIFY2(differ.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(sql, differ)));
+        }
+        // No row is left with a count of nothing, and none is kept for a row without an id.
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM gdata_owner_days WHERE n <= 0 OR owner IS NULL")),
+                 QStringLiteral("0"));
+        // Made again from the table, the counts are the same rows.
+        const QString kept = QStringLiteral("SELECT nulls || typeof(day) || day || '|' || owner || ':' || n FROM gdata_owner_days ORDER BY 1");
+        const QString before = raw.column(kept);
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE gdata_owner_days")));
+        {
+            RecordDb again(path);
+            QVERIFY(again.hasDayCounts());
+        }
+        QCOMPARE(raw.column(kept), before);
+    }
+
+    // A table the game made with other column types: the counts keep each day as it is stored (a
+    // number and the same digits as text are two days, as they are to a GROUP BY) and compare an
+    // owner as the id column does (a numeric id column finds 123 for "0123").
+    void ownerCountsInOtherColumnTypes_data() {
+        QTest::addColumn<QString>("idType");
+        QTest::addColumn<QString>("ctimeType");
+        QTest::newRow("date column") << "TEXT" << "DATE";
+        QTest::newRow("columns without types") << "" << "";
+        QTest::newRow("numeric id") << "NUMERIC" << "DATETIME";
+    }
+    void ownerCountsInOtherColumnTypes() {
+        QFETCH(QString, idType);
+        QFETCH(QString, ctimeType);
+        const QString path = newPath();
+        RawDb raw(path);
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE gdata (nums INTEGER PRIMARY KEY AUTOINCREMENT, id %1, cont TEXT, "
+                                        "whatoo TEXT, runs TEXT, memo TEXT, myurl TEXT, wtime TEXT, tags TEXT, ctime %2, "
+                                        "send TEXT, options TEXT, gos TEXT, P1 TEXT, P2 TEXT)")
+                             .arg(idType, ctimeType)));
+        const QString rows = QStringLiteral(
+            "INSERT INTO gdata (id, ctime) VALUES ('tv0001', '2026-03-01'), ('tv0001', 20260310), ('tv0001', '20260310'), "
+            "('tv0001', 20260310), ('tv0001', NULL), ('tv0001', ''), ('0123', 20260310), (123, '2026-03-01'), "
+            "('123', NULL), (x'7476', '2026-03-01')");
+        QVERIFY(raw.exec(rows)); // counted when the file is opened
+        RecordDb db(path);
+        QVERIFY(db.hasDayCounts());
+        QCOMPARE(ownerListsDiffer(db, raw), QString());
+        QVERIFY(raw.exec(rows)); // counted by the triggers
+        QCOMPARE(ownerListsDiffer(db, raw), QString());
+        QVERIFY(raw.exec(QStringLiteral("UPDATE gdata SET ctime = 20260310, id = '0123' WHERE nums IN (1, 6)")));
+        QVERIFY(raw.exec(QStringLiteral("DELETE FROM gdata WHERE nums IN (2, 5, 8)")));
+        QCOMPARE(ownerListsDiffer(db, raw), QString());
+        // A number is a day of its own, before the rows without a day.
+        QVERIFY2(daysText(db.dayCounts(Me)).contains(QRegularExpression(QStringLiteral(",20260310:\\d+,:1$"))),
+                 qPrintable(daysText(db.dayCounts(Me))));
+    }
+
+    // A file of a viewer that kept only the counts of all rows gets the owners' counts at its
+    // next opening, counted from the table. One that cannot be written then (another program
+    // writes it, or it is read-only) is counted by the scan, the same lists.
+    void ownerCountsAddedToAnOlderFile() {
+        const QString path = fixture();
+        QVERIFY(!path.isEmpty());
+        RawDb raw(path);
+        for (const char* sql : {"DROP TRIGGER gdata_owner_days_insert", "DROP TRIGGER gdata_owner_days_delete",
+                                "DROP TRIGGER gdata_owner_days_update", "DROP TABLE gdata_owner_days"})
+            QVERIFY(raw.exec(QLatin1String(sql)));
+        // Rows the older viewer wrote meanwhile.
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO gdata (id, ctime) VALUES ('tv0001', '2026-03-07'), ('tv0001', NULL), "
+                                        "('tv5555', '2026-03-01')")));
+        QVERIFY(raw.exec(QStringLiteral("DELETE FROM gdata WHERE nums = 3")));
+        const QString mine = QStringLiteral("2026-03-07:1,2026-03-03:1,2026-03-02:1,2026-03-01:1,:1");
+        {
+            LockHolder holder(path, "IMMEDIATE");
+            QVERIFY2(holder.locked(), qPrintable(holder.error()));
+            RecordDb busy(path);
+            QVERIFY(busy.isOpen());
+            QVERIFY(!busy.hasDayCounts());
+            QCOMPARE(daysText(busy.dayCounts(Me)), mine);
+            QCOMPARE(ownerListsDiffer(busy, raw), QString());
+            QVERIFY(holder.release());
+        }
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'gdata_owner_days%'")),
+                 QStringLiteral("0"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+        {
+            RecordDb readOnly(path);
+            QVERIFY(readOnly.isReadOnly());
+            QVERIFY(!readOnly.hasDayCounts());
+            QCOMPARE(daysText(readOnly.dayCounts(Me)), mine);
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            RecordDb db(path);
+            QVERIFY(db.hasDayCounts());
+            QCOMPARE(daysText(db.dayCounts(Me)), mine);
+            QCOMPARE(ownerListsDiffer(db, raw), QString());
+        }
+        QCOMPARE(raw.column(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'gdata_owner_days%'")),
+                 QStringLiteral("4"));
+        QCOMPARE(raw.column(QStringLiteral("SELECT sum(n) FROM gdata_owner_days")),
+                 raw.column(QStringLiteral("SELECT count(*) FROM gdata WHERE id IS NOT NULL")));
     }
 
     // The list's pages: newest first, each page after the last number of the one before, the
@@ -948,6 +1124,10 @@ class TestRecordDb : public QObject {
         QCOMPARE(db.saveRecord(makeRecord(52, Me)), RecordDb::SaveResult::Saved);
         QVERIFY(db.commitBatch());
         QCOMPARE(RawDb(path).column(QStringLiteral("SELECT count(*) FROM gdata")), QStringLiteral("10"));
+        // The batch's larger page cache lasts as long as the batch.
+        QSqlQuery cache(QSqlDatabase::database(db.connectionName()));
+        QVERIFY(cache.exec(QStringLiteral("PRAGMA cache_size")) && cache.next());
+        QCOMPARE(cache.value(0).toLongLong(), RawDb(path).column(QStringLiteral("PRAGMA cache_size")).toLongLong());
     }
 
     // Two owners at once, each with its own named connection, released at the end.
