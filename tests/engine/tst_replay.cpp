@@ -92,6 +92,41 @@ QString difference(const HandState& a, const HandState& b, bool board = true) {
     return QString();
 }
 
+// 100 random records and 300 generated hands: the generated ones reach the rarer turns (card 32
+// filed again as double pi, pi taken, sets completed) far more often.
+QList<GameRecord> mixedRecords(quint32 randomSeed, quint64 generatorSeed) {
+    QRandomGenerator rng(randomSeed);
+    QList<GameRecord> records;
+    for (int i = 0; i < 100; ++i) records.append(MakeRandomRecord(rng));
+    RecordGenerator generator(generatorSeed);
+    for (int i = 0; i < 300; ++i) records.append(generator.next().record);
+    return records;
+}
+
+// Plays two sessions of one record side by side and returns the first state in which they differ
+// (`board`: in where the cards are drawn too), with the sounds each played, or nothing; `sounds`
+// receives the sounds.
+QString sideBySide(ReplaySession& a, ReplaySession& b, const GameRecord& rec, bool board,
+                   std::vector<uint8_t>* sounds = nullptr) {
+    std::vector<uint8_t> sa, sb;
+    a.setSoundLog(&sa);
+    b.setSoundLog(&sb);
+    a.load(rec);
+    b.load(rec);
+    QString diff;
+    for (int move = 0; diff.isEmpty(); ++move) {
+        diff = difference(a.state(), b.state(), board);
+        if (!diff.isEmpty()) return QStringLiteral("after %1 moves: %2").arg(move).arg(diff);
+        const bool more = a.next();
+        if (b.next() != more) return QStringLiteral("move %1 performed by one only").arg(move);
+        if (!more) break;
+    }
+    a.setSoundLog(nullptr);
+    b.setSoundLog(nullptr);
+    if (sounds) *sounds = sb;
+    return sa == sb ? QString() : QStringLiteral("sounds");
+}
+
 QString deal(const QList<int>& cards) {
     QString out;
     for (int c : cards) out += QString::number(c) + QLatin1Char('^');
@@ -204,63 +239,32 @@ void TstReplay::plausibleHands() {
 // the end of the move when none is. Random records, and generated hands, which reach the rarer
 // turns (card 32 filed again as double pi, pi taken, sets completed) far more often.
 void TstReplay::timelineChangesNothing() {
-    QRandomGenerator rng(7);
-    QList<GameRecord> records;
-    for (int i = 0; i < 100; ++i) records.append(MakeRandomRecord(rng));
-    RecordGenerator generator(21);
-    for (int i = 0; i < 300; ++i) records.append(generator.next().record);
+    const QList<GameRecord> records = mixedRecords(7, 21);
     for (int i = 0; i < records.size(); ++i) {
-        const GameRecord& rec = records[i];
         ReplaySession plain, drawn;
         drawn.setRecording(true);
-        std::vector<uint8_t> a, b;
-        plain.setSoundLog(&a);
-        drawn.setSoundLog(&b);
-        plain.load(rec);
-        drawn.load(rec);
-        for (int move = 0;; ++move) {
-            const QString diff = difference(plain.state(), drawn.state());
-            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, after %2 moves: %3").arg(i).arg(move).arg(diff)));
-            const bool more = plain.next();
-            QCOMPARE(drawn.next(), more);
-            if (!more) break;
-        }
-        QVERIFY(a == b);
+        std::vector<uint8_t> sounds;
+        const QString diff = sideBySide(plain, drawn, records[i], true, &sounds);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, %2").arg(i).arg(diff)));
         // The timeline holds every sound that was played, in the same order.
         const Timeline& t = drawn.timeline();
         std::vector<uint8_t> fromTimeline;
         for (const Action& x : t.actions)
             if (const auto* sound = std::get_if<act::Sound>(&x)) fromTimeline.push_back(uint8_t(sound->slot));
-        QVERIFY(fromTimeline.size() >= b.size());
-        QVERIFY(std::equal(b.begin(), b.end(), fromTimeline.end() - qsizetype(b.size())));
+        QVERIFY(fromTimeline.size() >= sounds.size());
+        QVERIFY(std::equal(sounds.begin(), sounds.end(), fromTimeline.end() - qsizetype(sounds.size())));
     }
 }
 
 // A session that leaves the board's bookkeeping undone decides everything alike, move by move:
 // the places, hands, piles, counts, labels, settlement and sounds; also after a seek back.
 void TstReplay::rulesOnlyDecidesAlike() {
-    QRandomGenerator rng(19);
-    QList<GameRecord> records;
-    for (int i = 0; i < 100; ++i) records.append(MakeRandomRecord(rng));
-    RecordGenerator generator(23);
-    for (int i = 0; i < 300; ++i) records.append(generator.next().record);
+    const QList<GameRecord> records = mixedRecords(19, 23);
     for (int i = 0; i < records.size(); ++i) {
-        const GameRecord& rec = records[i];
         ReplaySession full, rules;
         rules.setRulesOnly(true);
-        std::vector<uint8_t> a, b;
-        full.setSoundLog(&a);
-        rules.setSoundLog(&b);
-        full.load(rec);
-        rules.load(rec);
-        for (int move = 0;; ++move) {
-            const QString diff = difference(full.state(), rules.state(), false);
-            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, after %2 moves: %3").arg(i).arg(move).arg(diff)));
-            const bool more = full.next();
-            QCOMPARE(rules.next(), more);
-            if (!more) break;
-        }
-        QVERIFY2(a == b, qPrintable(QStringLiteral("sounds of record %1").arg(i)));
+        const QString diff = sideBySide(full, rules, records[i], false);
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("record %1, %2").arg(i).arg(diff)));
         QVERIFY(brokenInvariant(rules.state()).isEmpty());
         const int half = full.movesPerformed() / 2;
         full.seek(half);
