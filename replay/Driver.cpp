@@ -317,13 +317,9 @@ void Replay::DealTableCards(int half) {
     for (uint64_t bits = s.Where[2] & limitMask(); bits && l < b + 4; bits &= bits - 1) {
         const int c = std::countr_zero(bits);
         CardState& k = s.Cards[size_t(c)];
-        if (l >= b) {
-            TableSlot& t = s.TableSlots[size_t(l)];
-            t.Used = 1;
-            if (boardless()) {
-                ++l;
-                continue;
-            }
+        TableSlot& t = s.TableSlots[size_t(l)];
+        if (l >= b) t.Used = 1;
+        if (l >= b && !boardless()) {
             k.X = t.X;
             k.Y = t.Y;
             CardPicture& pic = s.View.Pictures[size_t(c)];
